@@ -1,0 +1,116 @@
+#include "input/distance_table.hpp"
+
+#include <cmath>
+#include <cstdint>
+#include <unordered_set>
+#include <vector>
+
+#include "driver/console.hpp"
+#include "driver/store.hpp"
+#include "input/field_reader.hpp"
+
+namespace quorlance {
+
+namespace {
+
+[[noreturn]] void too_many_pairs() {
+  fail("\n\nERROR:  Too many distance pairs defined ( max %i )\n\n", max_pairs);
+}
+
+bool label_defined(int number) {
+  for (int i = 0; i < n_labels; ++i) {
+    if (label_id[i] == number) return true;
+  }
+  return false;
+}
+
+// One key for the unordered pair of label numbers {a, b}.
+std::uint64_t pair_key(int a, int b) {
+  if (a > b) std::swap(a, b);
+  return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(a)) << 32) |
+         static_cast<std::uint32_t>(b);
+}
+
+struct NewPair {
+  int a;
+  int b;
+  double distance;
+};
+
+}  // namespace
+
+void read_distances() {
+  say("  Reading distance pairs from file    %s ...\n ", distances_path.c_str());
+  {
+    const InputFile file = open_input(distances_path);
+    if (!file) fail("\n\nERROR: Could not read from file %s\n\n", distances_path.c_str());
+    std::FILE* in = file.get();
+    n_pairs = 0;
+    skip_comment_header(in);
+    for (;;) {
+      int a = 0;
+      int b = 0;
+      float distance = 0.0f;
+      float error = 0.0f;
+      const bool have_first = scan_int(in, a);
+      (void)scan_int(in, b);
+      (void)scan_float(in, distance);
+      (void)scan_float(in, error);
+      if (!have_first || a == end_of_distances) break;
+      if (n_pairs == max_pairs) too_many_pairs();
+      pair_label_a[n_pairs] = a;
+      pair_label_b[n_pairs] = b;
+      pair_distance[n_pairs] = distance;
+      pair_error[n_pairs] = error;
+      ++n_pairs;
+    }
+  }
+
+  for (int p = 0; p < n_pairs; ++p) {
+    if (!label_defined(pair_label_a[p])) {
+      fail("\n\nERROR:  Label %i not defined in positions file.\n\n", pair_label_a[p]);
+    }
+    if (!label_defined(pair_label_b[p])) {
+      fail("\n\nERROR:  Label %i not defined in positions file.\n\n", pair_label_b[p]);
+    }
+    if (!std::isfinite(pair_distance[p]) || !std::isfinite(pair_error[p])) {
+      fail("\n\nERROR:  Distances and uncertainties must be finite numbers.\n\n");
+    }
+    if (static_cast<double>(pair_distance[p]) < 0.001) {
+      fail("\n\nERROR:  Distances must be larger than 0.0 .\n\n");
+    }
+  }
+}
+
+void add_known_distances() {
+  std::unordered_set<std::uint64_t> listed;
+  for (int p = 0; p < n_pairs; ++p) listed.insert(pair_key(pair_label_a[p], pair_label_b[p]));
+
+  std::vector<NewPair> added;
+  for (int i = 0; i < n_labels; ++i) {
+    if (label_known[i] != 1) continue;
+    for (int j = i + 1; j < n_labels; ++j) {
+      if (label_known[j] != 1) continue;
+      if (listed.count(pair_key(label_id[i], label_id[j])) != 0) continue;
+      // Past the table's capacity already: no need to collect the rest.
+      if (n_pairs + static_cast<int>(added.size()) == max_pairs) too_many_pairs();
+      const double dx = static_cast<double>(known_x[i]) - static_cast<double>(known_x[j]);
+      const double dy = static_cast<double>(known_y[i]) - static_cast<double>(known_y[j]);
+      const double dz = static_cast<double>(known_z[i]) - static_cast<double>(known_z[j]);
+      double s = dx * dx;
+      s = dy * dy + s;
+      s = dz * dz + s;
+      added.push_back({label_id[i], label_id[j], std::sqrt(s)});
+    }
+  }
+
+  for (const NewPair& p : added) {
+    pair_label_a[n_pairs] = p.a;
+    pair_label_b[n_pairs] = p.b;
+    pair_distance[n_pairs] = static_cast<float>(p.distance);
+    pair_error[n_pairs] = 0.0f;
+    ++n_pairs;
+  }
+}
+
+}  // namespace quorlance

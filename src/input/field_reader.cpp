@@ -1,0 +1,142 @@
+#include "input/field_reader.hpp"
+
+#include <climits>
+#include <cstring>
+
+#include "driver/console.hpp"
+
+namespace quorlance {
+
+namespace {
+
+int saturate(long long v) {
+  if (v > INT_MAX) return INT_MAX;
+  if (v < INT_MIN) return INT_MIN;
+  return static_cast<int>(v);
+}
+
+// A C string ends at its first NUL; so does every token read here.
+void cut_at_nul(std::string& s) { s.resize(std::strlen(s.c_str())); }
+
+// Reads a line end: '\n', or '\r' directly followed by '\n'. Any other
+// character is pushed back and false returned.
+bool take_line_end(std::FILE* in, int c) {
+  if (c == '\n') return true;
+  if (c != '\r') return false;
+  const int next = std::getc(in);
+  if (next == '\n') return true;
+  if (next != EOF) std::ungetc(next, in);
+  return false;
+}
+
+bool is_scanf_space(int c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+}  // namespace
+
+InputFile open_input(const std::string& path) { return InputFile(std::fopen(path.c_str(), "r")); }
+
+int peek_char(std::FILE* in) {
+  const int c = std::getc(in);
+  if (c != EOF) std::ungetc(c, in);
+  return c;
+}
+
+void skip_lines(std::FILE* in, int n) {
+  for (int i = 0; i < n; ++i) {
+    int c;
+    do {
+      c = std::getc(in);
+    } while (c != EOF && c != '\n');
+  }
+}
+
+void skip_comment_header(std::FILE* in) {
+  while (peek_char(in) == '#') skip_lines(in, 1);
+}
+
+int read_string(std::FILE* in, std::string& out) {
+  out.clear();
+  int count = 0;
+  for (;;) {
+    const int c = std::getc(in);
+    if (c == EOF) {
+      cut_at_nul(out);
+      return -1;
+    }
+    if (c == ' ' || c == '\t') {
+      cut_at_nul(out);
+      skip_lines(in, 1);
+      return 0;
+    }
+    if (!take_line_end(in, c)) {
+      out.push_back(static_cast<char>(c));
+      ++count;
+    }
+    if (count >= read_string_limit) {
+      say("Fatal error: Line too long for string-buffer (read_string).\n");
+      say("Actual stringbuffer-size is %d.\n", 9999);
+      cut_at_nul(out);
+      return -1;
+    }
+  }
+}
+
+int read_int(std::FILE* in) {
+  long long value = 0;
+  if (std::fscanf(in, "%lld", &value) != 1) value = 0;
+  skip_lines(in, 1);
+  return saturate(value);
+}
+
+double read_double(std::FILE* in) {
+  double value = 0.0;
+  if (std::fscanf(in, "%le", &value) != 1) value = 0.0;
+  skip_lines(in, 1);
+  return value;
+}
+
+int read_bool(std::FILE* in) {
+  // "%s" of any length: skip white space, take the run up to the next one.
+  std::string word;
+  int c;
+  do {
+    c = std::getc(in);
+  } while (c != EOF && is_scanf_space(c));
+  while (c != EOF && !is_scanf_space(c)) {
+    word.push_back(static_cast<char>(c));
+    c = std::getc(in);
+  }
+  if (c != EOF) std::ungetc(c, in);
+  cut_at_nul(word);
+
+  int result;
+  if (word == "TRUE") {
+    result = 1;
+  } else if (word == "FALSE") {
+    result = 0;
+  } else {
+    say("Fatal error: Found no BOOL-Var in this line:\n");
+    say("%s\n", word.c_str());
+    result = -1;
+  }
+  skip_lines(in, 1);
+  return result;
+}
+
+bool scan_int(std::FILE* in, int& out) {
+  long long value = 0;
+  if (std::fscanf(in, "%lli", &value) != 1) return false;
+  out = saturate(value);
+  return true;
+}
+
+bool scan_float(std::FILE* in, float& out) {
+  float value = 0.0f;
+  if (std::fscanf(in, "%g", &value) != 1) return false;
+  out = value;
+  return true;
+}
+
+}  // namespace quorlance

@@ -1,0 +1,51 @@
+// Shared helpers of the tests: temporary directories, running a step or the
+// whole executable with its standard error captured.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace quorlance::testing {
+
+// A fresh directory, removed with everything in it when the object goes.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+  std::string file(const std::string& name) const { return (path_ / name).string(); }
+  void write(const std::string& name, const std::string& content) const;
+  std::string read(const std::string& name) const;
+  bool exists(const std::string& name) const;
+
+ private:
+  std::filesystem::path path_;
+};
+
+struct RunResult {
+  int status;          // exit status
+  std::string stderr;  // every byte written to the standard error stream
+};
+
+// The banner every run prints first.
+extern const std::string banner;
+
+// Runs `step` in this process with stderr captured; status is 0 when it
+// returns and the run's exit status when it ends the run.
+RunResult run_step(const std::function<void()>& step);
+
+// Runs the quorlance executable in `dir` with `args`, stdin closed.
+RunResult run_binary(const TempDir& dir, const std::vector<std::string>& args);
+
+// A whole run in this process (store reset first), in `dir` as working directory.
+RunResult run_program_in(const TempDir& dir, const std::vector<std::string>& args);
+
+// Reads a whole file; empty when it does not exist.
+std::string read_file(const std::string& path);
+
+}  // namespace quorlance::testing
