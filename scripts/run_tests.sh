@@ -4,7 +4,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(cmake g++ make libgtest-dev)
+# Build and unit tests; benchmarks; fuzzing and sanitizers (clang's runtime);
+# the real clients the output is checked with (a PDB reader, the ray tracer);
+# memcheck.
+packages=(cmake g++ make libgtest-dev libbenchmark-dev clang libclang-rt-14-dev
+          python3 python3-gemmi povray valgrind)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
