@@ -22,6 +22,7 @@ std::array<double, max_pairs> term_z;
 std::array<double, max_pairs> term_energy;
 std::array<double, max_labels> pass_energy;
 std::array<double, 3 * max_labels> kicks;
+int passes_made = 0;
 
 // Label index of each pair end: the last label with that number, as a scan
 // of the whole label table would find.
@@ -129,8 +130,11 @@ bool minimize_configuration() {
     ++passes;
   } while (pass_max > grad_threshold && passes < max_passes);
 
+  passes_made = passes;
   for (int i = 0; i < n_labels; ++i) label_energy[i] = pass_energy[i] + pass_energy[i];
   return pass_max > grad_threshold;
 }
+
+int last_pass_count() { return passes_made; }
 
 }  // namespace quorlance

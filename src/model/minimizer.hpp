@@ -23,4 +23,7 @@ void clear_forces();
 // relaxation stopped at max_passes with the force still above the threshold.
 bool minimize_configuration();
 
+// Passes made by the last minimize_configuration call.
+int last_pass_count();
+
 }  // namespace quorlance

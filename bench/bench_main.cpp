@@ -1,0 +1,237 @@
+// The program's hot paths on generated networks. One command runs them all:
+//   build-bench/bench/quorlance_bench
+// Cycle counts come from the time-stamp counter, converted to core cycles
+// with a chain of dependent integer adds (one per core cycle) timed the same
+// way, so they hold also when the core clock differs from the counter rate.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+#include <x86intrin.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <random>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "driver/store.hpp"
+#include "fluct/fluctuation.hpp"
+#include "model/minimizer.hpp"
+#include "model/random_source.hpp"
+#include "network.hpp"
+#include "output/model_writer.hpp"
+#include "output/povray_writer.hpp"
+
+namespace qb = quorlance::bench;
+using namespace quorlance;
+
+namespace {
+
+// Time-stamp counter ticks per core cycle.
+double ticks_per_cycle() {
+  static const double ratio = [] {
+    double best = 1e9;
+    for (int trial = 0; trial < 20; ++trial) {
+      unsigned long long x = 0;
+      const unsigned long long t0 = __rdtsc();
+      for (int k = 0; k < 1000; ++k) {
+        asm volatile(".rept 1000\n\taddq $1, %0\n\t.endr" : "+r"(x));
+      }
+      const unsigned long long t1 = __rdtsc();
+      best = std::min(best, static_cast<double>(t1 - t0) / 1e6);
+    }
+    return best;
+  }();
+  return ratio;
+}
+
+// Console text of the steps goes to /dev/null while this object lives.
+class QuietStderr {
+ public:
+  QuietStderr() {
+    std::fflush(stderr);
+    saved_ = dup(2);
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, 2);
+    close(null);
+  }
+  ~QuietStderr() {
+    std::fflush(stderr);
+    dup2(saved_, 2);
+    close(saved_);
+  }
+
+ private:
+  int saved_;
+};
+
+const qb::Network& network(int labels, int pairs) {
+  static std::map<std::pair<int, int>, qb::Network> made;
+  auto [it, fresh] = made.try_emplace({labels, pairs});
+  if (fresh) it->second = qb::make_network(labels, pairs);
+  return it->second;
+}
+
+void set_cycle_counters(benchmark::State& state, unsigned long long ticks, double units) {
+  state.counters["tsc_per_unit"] = static_cast<double>(ticks) / units;
+  state.counters["cycles_per_unit"] = static_cast<double>(ticks) / units / ticks_per_cycle();
+}
+
+// One uniform deviate through the public call, as the acceptance test of the
+// fluctuation analysis draws it.
+void BM_UniformDev(benchmark::State& state) {
+  reset_store();
+  rng_seed = 1566;
+  constexpr int batch = 4096;
+  unsigned long long ticks = 0;
+  double units = 0;
+  for (auto _ : state) {
+    const unsigned long long t0 = __rdtsc();
+    for (int k = 0; k < batch; ++k) benchmark::DoNotOptimize(uniform_dev(rng_seed));
+    ticks += __rdtsc() - t0;
+    units += batch;
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(units));
+  set_cycle_counters(state, ticks, units);
+}
+BENCHMARK(BM_UniformDev);
+
+// The kicks of one minimizer pass: 3 * labels Gaussian deviates, eight
+// uniform deviates each. The cycle counters are per uniform deviate.
+void BM_GaussFill(benchmark::State& state) {
+  reset_store();
+  rng_seed = 1566;
+  const auto n = static_cast<std::size_t>(3 * state.range(0));
+  std::vector<double> out(n);
+  unsigned long long ticks = 0;
+  double units = 0;
+  for (auto _ : state) {
+    const unsigned long long t0 = __rdtsc();
+    gauss_fill(std::span<double>(out));
+    benchmark::DoNotOptimize(out.data());
+    ticks += __rdtsc() - t0;
+    units += 8.0 * static_cast<double>(n);
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(units));
+  set_cycle_counters(state, ticks, units);
+}
+BENCHMARK(BM_GaussFill)->Arg(399)->Arg(10);
+
+// Seconds per gauss_fill of `count` deviates, best of several rounds.
+double draw_seconds(int count) {
+  std::vector<double> out(static_cast<std::size_t>(count));
+  const int reps = std::max(20, 2000000 / count);
+  double best = 1e9;
+  for (int round = 0; round < 5; ++round) {
+    const auto t0 = std::chrono::steady_clock::now();
+    for (int r = 0; r < reps; ++r) {
+      gauss_fill(std::span<double>(out));
+      benchmark::DoNotOptimize(out.data());
+    }
+    const std::chrono::duration<double> dt = std::chrono::steady_clock::now() - t0;
+    best = std::min(best, dt.count() / reps);
+  }
+  return best;
+}
+
+// Whole relaxations (random start and minimization to threshold 0.05); the
+// time per pass is the total over the passes made. `draw_ratio` compares it
+// with drawing the pass's 3 * labels Gaussian deviates alone, in this run.
+void BM_MinimizerPass(benchmark::State& state) {
+  const int labels = static_cast<int>(state.range(0));
+  const int pairs = static_cast<int>(state.range(1));
+  reset_store();
+  qb::load_network(network(labels, pairs), 0.05);
+  double passes = 0;
+  double seconds = 0;
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    random_start();
+    benchmark::DoNotOptimize(minimize_configuration());
+    const std::chrono::duration<double> dt = std::chrono::steady_clock::now() - t0;
+    seconds += dt.count();
+    passes += last_pass_count();
+  }
+  const double pass = seconds / passes;
+  const double draws = draw_seconds(3 * labels);
+  state.counters["passes"] = passes;
+  state.counters["pass_us"] = pass * 1e6;
+  state.counters["draws_us"] = draws * 1e6;
+  state.counters["draw_ratio"] = pass / draws;
+}
+BENCHMARK(BM_MinimizerPass)->Args({399, 1999})->Args({10, 25})->Unit(benchmark::kMillisecond);
+
+// An aligned-looking ensemble: the network's point cloud with some noise in
+// every configuration.
+void fill_ensemble(const qb::Network& net, int configs) {
+  std::mt19937_64 engine(7);
+  std::normal_distribution<double> noise(0.0, 1.0);
+  n_configs = configs;
+  for (int j = 0; j < n_labels; ++j) {
+    for (int r = 0; r < configs; ++r) {
+      ens_x[j][r] = net.x[j] + noise(engine);
+      ens_y[j][r] = net.y[j] + noise(engine);
+      ens_z[j][r] = net.z[j] + noise(engine);
+      ens_energy[j][r] = std::abs(noise(engine)) * 3.0;
+    }
+  }
+}
+
+// Fluctuation analysis of 399 labels: with one configuration it is mostly the
+// building of the neighbour lists, with 2000 the whole analysis.
+void BM_Fluctuation(benchmark::State& state) {
+  const int configs = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    reset_store();
+    qb::load_network(network(399, 1999), 0.05);
+    fill_ensemble(network(399, 1999), configs);
+    state.ResumeTiming();
+    QuietStderr quiet;
+    fluctuation_analysis();
+  }
+}
+BENCHMARK(BM_Fluctuation)->Arg(1)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+std::string scratch_file(const char* name) {
+  return (std::filesystem::temp_directory_path() / (std::string("quorlance_bench_") + name)).string();
+}
+
+// The PDB ensemble file for 2000 configurations of 399 labels.
+void BM_WriteModels(benchmark::State& state) {
+  reset_store();
+  qb::load_network(network(399, 1999), 0.05);
+  fill_ensemble(network(399, 1999), 2000);
+  output_path = scratch_file("models.pdb");
+  do_mirror = 0;
+  for (auto _ : state) {
+    QuietStderr quiet;
+    write_models();
+  }
+  state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(output_path));
+  std::filesystem::remove(output_path);
+}
+BENCHMARK(BM_WriteModels)->Unit(benchmark::kMillisecond);
+
+// The POV-Ray scene for 2000 configurations of 399 labels.
+void BM_WritePovray(benchmark::State& state) {
+  reset_store();
+  qb::load_network(network(399, 1999), 0.05);
+  fill_ensemble(network(399, 1999), 2000);
+  init_colors();
+  pov_path = scratch_file("scene.pov");
+  for (auto _ : state) {
+    QuietStderr quiet;
+    write_povray();
+  }
+  state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(pov_path));
+  std::filesystem::remove(pov_path);
+}
+BENCHMARK(BM_WritePovray)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
