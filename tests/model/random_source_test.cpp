@@ -1,0 +1,254 @@
+#include "model/random_source.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "driver/store.hpp"
+#include "test_support.hpp"
+
+namespace quorlance::testing {
+namespace {
+
+// ---------------------------------------------------------------------------
+// The generator as plainly as it can be written: 32-bit arithmetic, the slot
+// from the double expression, one value at a time. The fast generator must
+// give the same bits for every draw, whatever mix of calls makes them.
+
+int ref_next(int s) { return (s * 1366 + 150889) % 714025; }
+
+struct Reference {
+  int table[98] = {};
+  int output = 0;
+  int ready = 0;
+  int last_transform = 0;
+
+  double uniform(int& state) {
+    if (state < 0 || ready == 0) {
+      ready = 1;
+      state = (150889 - state) % 714025;
+      if (state < 0) state = -state;
+      last_transform = state;
+      for (int j = 1; j <= 97; ++j) {
+        state = ref_next(state);
+        table[j] = state;
+      }
+      state = ref_next(state);
+      output = state;
+    }
+    const int j = static_cast<int>(static_cast<double>(output) * 97.0 / 714025.0 + 1.0);
+    output = table[j];
+    state = ref_next(state);
+    table[j] = state;
+    return static_cast<double>(output) / 714025.0;
+  }
+
+  double gauss(int& seed) {
+    double sum = 0.0;
+    for (int k = 0; k < 8; ++k) sum = sum + uniform(seed);
+    return (sum - 4.0) * 1.2247448713;
+  }
+};
+
+std::uint64_t bits(double v) { return std::bit_cast<std::uint64_t>(v); }
+
+void fresh_generator(int seed) {
+  reset_store();
+  rng_seed = seed;
+}
+
+// The whole visible state of the generator against the reference.
+void expect_same_state(const Reference& ref, int ref_seed, const std::string& where) {
+  EXPECT_EQ(rng_seed, ref_seed) << where;
+  EXPECT_EQ(rng_output_value(), ref.output) << where;
+  for (int j = 1; j <= 97; ++j) {
+    ASSERT_EQ(rng_table_entry(j), ref.table[j]) << where << ", slot " << j;
+  }
+}
+
+TEST(RandomSource, StatedFirstValuesFromSeed1566) {
+  // The reference itself first: the stated initialisation.
+  Reference ref;
+  int ref_seed = 1566;
+  const double first = ref.uniform(ref_seed);
+  EXPECT_EQ(ref.last_transform, 149323);
+  EXPECT_EQ(rng_slot(397960), 55);  // rng_output after initialisation
+  EXPECT_EQ(bits(first), bits(202318.0 / 714025.0));
+
+  fresh_generator(1566);
+  const double u1 = uniform_dev(rng_seed);
+  // Slot 55 was emptied and refilled; the first three entries are untouched.
+  EXPECT_EQ(rng_table_entry(1), 628982);
+  EXPECT_EQ(rng_table_entry(2), 368226);
+  EXPECT_EQ(rng_table_entry(3), 474005);
+  EXPECT_EQ(rng_output_value(), 202318);
+  expect_same_state(ref, ref_seed, "after the first draw");
+  const double u2 = uniform_dev(rng_seed);
+  const double u3 = uniform_dev(rng_seed);
+  EXPECT_EQ(bits(u1), bits(202318.0 / 714025.0));
+  EXPECT_EQ(bits(u2), bits(583480.0 / 714025.0));
+  EXPECT_EQ(bits(u3), bits(332918.0 / 714025.0));
+  EXPECT_NEAR(u1, 0.2833486, 1e-7);
+  // Each value taken out selects the next slot: 55, then 28, then 80.
+  EXPECT_EQ(rng_slot(202318), 28);
+  EXPECT_EQ(rng_slot(583480), 80);
+}
+
+TEST(RandomSource, StatedFirstGaussianDeviates) {
+  fresh_generator(1566);
+  Reference ref;
+  int ref_seed = 1566;
+  const double expected[] = {-0.394836, -0.381117, 0.657226};
+  for (double e : expected) {
+    const double g = gauss_dev();
+    EXPECT_NEAR(g, e, 5e-7);
+    EXPECT_EQ(bits(g), bits(ref.gauss(ref_seed)));
+  }
+  expect_same_state(ref, ref_seed, "after three Gaussian deviates");
+}
+
+TEST(RandomSource, FirstMillionUniformDeviatesMatchReference) {
+  fresh_generator(1566);
+  Reference ref;
+  int ref_seed = 1566;
+  int zeros = 0;
+  for (int k = 0; k < 1000000; ++k) {
+    const double got = uniform_dev(rng_seed);
+    const double want = ref.uniform(ref_seed);
+    if (bits(got) != bits(want)) {
+      FAIL() << "draw " << k << ": " << got << " instead of " << want;
+    }
+    ASSERT_LT(got, 1.0);
+    ASSERT_GE(got, 0.0);
+    if (got == 0.0) ++zeros;
+  }
+  // The sequence value 0 comes out of the table like any other.
+  EXPECT_GE(zeros, 1);
+  expect_same_state(ref, ref_seed, "after a million draws");
+}
+
+// A deterministic mix of every kind of call, with the state word changed by
+// hand in between, as a caller may do.
+TEST(RandomSource, InterleavedCallsMatchReference) {
+  struct Step {
+    char kind;  // 'u' uniform_dev, 'g' gauss_dev, 'f' gauss_fill, 'o' another state word, 's' set rng_seed
+    int arg;
+  };
+  const std::vector<Step> script = {
+      {'u', 3},   {'g', 2},    {'f', 7},      {'u', 1},   {'f', 0},      {'f', 1},  {'g', 5},
+      {'f', 300}, {'s', 0},    {'u', 2},      {'f', 33},  {'s', 714024}, {'g', 3},  {'o', 4},
+      {'u', 5},   {'o', 2},    {'f', 129},    {'s', -5},  {'u', 2},      {'g', 1},  {'s', 123456},
+      {'f', 64},  {'s', -1},   {'f', 257},    {'u', 10},  {'o', 1},      {'g', 40}, {'s', -1000000},
+      {'g', 2},   {'f', 1000}, {'s', 150889}, {'u', 300}, {'f', 3},
+  };
+  fresh_generator(1566);
+  Reference ref;
+  int ref_seed = 1566;
+  int other = 42;  // a second state word sharing the table
+  int ref_other = 42;
+  std::vector<double> filled;
+  for (std::size_t n = 0; n < script.size(); ++n) {
+    const Step& s = script[n];
+    const std::string where = "step " + std::to_string(n) + " '" + s.kind + "'";
+    switch (s.kind) {
+      case 'u':
+        for (int k = 0; k < s.arg; ++k) ASSERT_EQ(bits(uniform_dev(rng_seed)), bits(ref.uniform(ref_seed))) << where;
+        break;
+      case 'g':
+        for (int k = 0; k < s.arg; ++k) ASSERT_EQ(bits(gauss_dev()), bits(ref.gauss(ref_seed))) << where;
+        break;
+      case 'f':
+        filled.assign(static_cast<std::size_t>(s.arg), 99.0);
+        gauss_fill(filled);
+        for (int k = 0; k < s.arg; ++k) ASSERT_EQ(bits(filled[k]), bits(ref.gauss(ref_seed))) << where << " #" << k;
+        break;
+      case 'o':
+        for (int k = 0; k < s.arg; ++k) ASSERT_EQ(bits(uniform_dev(other)), bits(ref.uniform(ref_other))) << where;
+        EXPECT_EQ(other, ref_other) << where;
+        break;
+      case 's':
+        rng_seed = s.arg;
+        ref_seed = s.arg;
+        break;
+    }
+    if (s.kind != 's') expect_same_state(ref, ref_seed, where);
+  }
+}
+
+TEST(RandomSource, NegativeStateWordReinitialises) {
+  struct Case {
+    int state;      // the state word at the draw
+    int transform;  // (150889 - state) mod 714025, made non-negative
+  };
+  const Case cases[] = {{-5, 150894}, {-1, 150890}, {-714025, 150889}, {-1000000, 436864}};
+  for (const Case& c : cases) {
+    fresh_generator(1566);
+    for (int k = 0; k < 50; ++k) (void)uniform_dev(rng_seed);
+    rng_seed = c.state;
+    const double got = uniform_dev(rng_seed);
+    // The whole table is made afresh from the transform.
+    Reference ref;
+    int ref_seed = c.state;
+    const double want = ref.uniform(ref_seed);
+    EXPECT_EQ(ref.last_transform, c.transform) << c.state;
+    EXPECT_EQ(bits(got), bits(want)) << c.state;
+    expect_same_state(ref, ref_seed, "re-initialised from " + std::to_string(c.state));
+    for (int k = 0; k < 100; ++k) ASSERT_EQ(bits(uniform_dev(rng_seed)), bits(ref.uniform(ref_seed))) << c.state;
+  }
+}
+
+TEST(RandomSource, StateAboveIncrementAtFirstDrawIsNegatedRemainder) {
+  fresh_generator(200000);
+  (void)uniform_dev(rng_seed);
+  // Transform 49111: the table is next(49111), next(next(49111)), ...
+  int v = 49111;
+  int table[98];
+  for (int j = 1; j <= 97; ++j) table[j] = v = ref_next(v);
+  const int output = ref_next(v);
+  const int slot = rng_slot(output);
+  for (int j = 1; j <= 97; ++j) {
+    if (j != slot) EXPECT_EQ(rng_table_entry(j), table[j]) << j;
+  }
+  EXPECT_EQ(rng_output_value(), table[slot]);
+  EXPECT_EQ(rng_table_entry(slot), ref_next(output));
+  EXPECT_EQ(rng_seed, ref_next(output));
+}
+
+TEST(RandomSource, SlotMatchesDoubleExpressionForEveryValue) {
+  for (int v = 0; v < 714025; ++v) {
+    const int want = static_cast<int>(static_cast<double>(v) * 97.0 / 714025.0 + 1.0);
+    ASSERT_EQ(rng_slot(v), want) << v;
+  }
+  EXPECT_EQ(rng_slot(0), 1);
+  EXPECT_EQ(rng_slot(714024), 97);
+}
+
+TEST(RandomSource, GaussianDeviatesStayWithinTheirBounds) {
+  const double low = -4.0 * 1.2247448713;
+  const double high = (8.0 * 714024.0 / 714025.0 - 4.0) * 1.2247448713;
+  fresh_generator(1566);
+  std::vector<double> values(200000);
+  gauss_fill(values);
+  double lo = 0.0;
+  double hi = 0.0;
+  double sum = 0.0;
+  for (double g : values) {
+    lo = std::min(lo, g);
+    hi = std::max(hi, g);
+    sum += g;
+  }
+  EXPECT_GE(lo, low);
+  EXPECT_LE(hi, high);
+  // Eight uniforms: tails well past two standard deviations, mean near 0.
+  EXPECT_LT(lo, -3.0);
+  EXPECT_GT(hi, 3.0);
+  EXPECT_NEAR(sum / static_cast<double>(values.size()), 0.0, 0.02);
+}
+
+}  // namespace
+}  // namespace quorlance::testing
