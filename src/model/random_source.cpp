@@ -1,6 +1,10 @@
 #include "model/random_source.hpp"
 
+#include <emmintrin.h>
+
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 
 #include "driver/console.hpp"
@@ -9,59 +13,93 @@
 namespace quorlance {
 
 // The output chain of the shuffle is serial: each value taken out picks the
-// slot of the next draw. Everything else is moved off that chain. The
-// congruential values that refill the table do not depend on the outputs, so
-// they are produced a block ahead, and each table entry carries the slot its
-// value selects and its deviate (value / 714025.0), both computed when the
-// value is made. A draw is then one dependent load of a table entry.
+// slot of the next draw. Everything else is moved off that chain.
+//
+// - Each table entry holds the address of the slot its value selects and the
+//   value's deviate (value / 714025.0), so a draw is one dependent load of a
+//   pointer with plain addressing.
+// - The congruential values that refill the table do not depend on the
+//   outputs. They are made a block at a time, each from the value one block
+//   before it: 50 steps of the sequence at once are v -> (651 v + 676550) mod
+//   714025, small enough for 32-bit products, so a block is made two values
+//   per SSE2 instruction, slots and deviates included.
 
 namespace {
 
-constexpr int block = 128;
-constexpr std::uint32_t slot_shift = 20;  // values fit in 20 bits
-constexpr std::uint32_t value_mask = (1u << slot_shift) - 1;
+constexpr int block = 50;
 
-constexpr std::int64_t mod_pow_step(int steps, std::int64_t& increment) {
-  // Multiplier and increment of `steps` congruential steps taken at once.
-  std::int64_t a = 1;
-  std::int64_t c = 0;
+struct Jump {
+  std::uint64_t a;
+  std::uint64_t c;
+};
+
+constexpr Jump make_jump(int steps) {
+  std::uint64_t a = 1;
+  std::uint64_t c = 0;
   for (int i = 0; i < steps; ++i) {
     a = (a * rng_multiplier) % rng_modulus;
     c = (c * rng_multiplier + rng_increment) % rng_modulus;
   }
-  increment = c;
-  return a;
-}
-
-struct BlockJump {
-  std::int64_t a;
-  std::int64_t c;
-};
-
-constexpr BlockJump make_block_jump() {
-  std::int64_t c = 0;
-  const std::int64_t a = mod_pow_step(block, c);
   return {a, c};
 }
 
-constexpr BlockJump block_jump = make_block_jump();
+constexpr Jump jump = make_jump(block);
+static_assert(jump.a == 651 && jump.c == 676550);
+
+// x mod 714025 for x = jump.a * v + jump.c, v in 0..714024, as
+// x - ((x * mod_magic) >> mod_shift) * 714025; floor(x / 714025) for the
+// quotient, since x * (mod_magic / 2^49 - 1 / 714025) < 1 / 714025.
+constexpr int mod_shift = 49;
+constexpr std::uint64_t mod_magic = ((std::uint64_t{1} << mod_shift) + rng_modulus - 1) / rng_modulus;
+
+// floor(v * 97 / 714025) as (v * slot_magic) >> slot_shift.
+constexpr int slot_shift = 40;
+constexpr std::uint64_t slot_magic =
+    ((static_cast<std::uint64_t>(rng_table_size) << slot_shift) + rng_modulus - 1) / rng_modulus;
+
+constexpr std::uint64_t jump_value(std::uint64_t v) {
+  const std::uint64_t x = jump.a * v + jump.c;
+  return x - ((x * mod_magic) >> mod_shift) * rng_modulus;
+}
+
+constexpr int fast_slot(std::uint64_t v) { return static_cast<int>((v * slot_magic) >> slot_shift) + 1; }
+
+// Both shortcuts against the plain computations, for every value of the
+// sequence: the jump against 50 single steps, the slot against the double
+// expression (int)(v * 97.0 / 714025.0 + 1.0).
+constexpr bool shortcuts_exact(std::int32_t from, std::int32_t to) {
+  for (std::int32_t v = from; v < to && v < rng_modulus; ++v) {
+    const auto u = static_cast<std::uint64_t>(v);
+    if (jump_value(u) != (jump.a * u + jump.c) % rng_modulus) return false;
+    if (fast_slot(u) != static_cast<int>(static_cast<double>(v) * 97.0 / 714025.0 + 1.0)) return false;
+  }
+  return true;
+}
+// In parts, each within the compiler's limits of constant evaluation.
+static_assert(shortcuts_exact(0, 120000));
+static_assert(shortcuts_exact(120000, 240000));
+static_assert(shortcuts_exact(240000, 360000));
+static_assert(shortcuts_exact(360000, 480000));
+static_assert(shortcuts_exact(480000, 600000));
+static_assert(shortcuts_exact(600000, rng_modulus));
+
+struct Slot {
+  Slot* next;      // the slot this entry's value selects
+  double deviate;  // the entry's value / 714025.0
+};
+static_assert(sizeof(Slot) == 16);
 
 struct Generator {
-  // Shuffle table, 1..97: packed value | slot << 20, and the value's deviate.
-  std::array<std::uint32_t, rng_table_size + 1> entry{};
-  std::array<double, rng_table_size + 1> deviate{};
-  std::uint32_t slot = 0;  // slot selected by the last value taken out
-  std::uint32_t output = 0;
+  std::array<Slot, rng_table_size + 1> table{};  // 1..97
+  Slot* selected = nullptr;  // slot of the next draw
+  double output = 0.0;       // deviate of the last value taken out
   bool ready = false;
 
-  // Refill values: the current block and the next one being made.
-  std::array<std::int32_t, block> ahead_value{};
-  std::array<std::uint32_t, block> ahead_entry{};
-  std::array<double, block> ahead_deviate{};
-  std::array<std::int32_t, block> next_value{};
-  std::array<std::uint32_t, block> next_entry{};
-  std::array<double, block> next_deviate{};
-  int position = 0;
+  // The block of refill values in use, with their slots and deviates.
+  alignas(16) std::array<std::uint32_t, block> refill_value{};
+  alignas(16) std::array<Slot*, block> refill_next{};
+  alignas(16) std::array<double, block> refill_deviate{};
+  int position = 0;  // next unused refill, `block` when the block is spent
   // The state word as this generator last left it; any other value means a
   // caller set it and the refill values must be made again from it.
   int state = 0;
@@ -69,25 +107,50 @@ struct Generator {
 
 Generator gen;
 
-std::uint32_t pack(std::int32_t value) {
-  return static_cast<std::uint32_t>(value) | (static_cast<std::uint32_t>(rng_slot(value)) << slot_shift);
-}
-
 double to_deviate(std::int32_t value) { return static_cast<double>(value) / 714025.0; }
+
+// The value behind a deviate: v / 714025.0 is correctly rounded, so
+// multiplying back lands within 1e-9 of v.
+int value_of(double deviate) { return static_cast<int>(std::lround(deviate * 714025.0)); }
+
+Slot* slot_of(std::int32_t value) { return &gen.table[static_cast<std::size_t>(rng_slot(value))]; }
 
 // The refill values that follow state word s.
 void restart_refills(int s) {
   std::int32_t v = s;
   for (int t = 0; t < block; ++t) {
     v = rng_next(v);
-    gen.ahead_value[t] = v;
-  }
-  for (int t = 0; t < block; ++t) {
-    gen.ahead_entry[t] = pack(gen.ahead_value[t]);
-    gen.ahead_deviate[t] = to_deviate(gen.ahead_value[t]);
+    gen.refill_value[t] = static_cast<std::uint32_t>(v);
+    gen.refill_next[t] = slot_of(v);
+    gen.refill_deviate[t] = to_deviate(v);
   }
   gen.position = 0;
   gen.state = s;
+}
+
+// The next block, value t from value t, two at a time.
+void next_block() {
+  const __m128i a = _mm_set1_epi64x(static_cast<long long>(jump.a));
+  const __m128i c = _mm_set1_epi64x(static_cast<long long>(jump.c));
+  const __m128i m = _mm_set1_epi64x(static_cast<long long>(mod_magic));
+  const __m128i modulus = _mm_set1_epi64x(rng_modulus);
+  const __m128i sm = _mm_set1_epi64x(static_cast<long long>(slot_magic));
+  const __m128i first_slot = _mm_set1_epi64x(reinterpret_cast<long long>(&gen.table[1]));
+  const __m128d divisor = _mm_set1_pd(714025.0);
+  const __m128i zero = _mm_setzero_si128();
+  static_assert(block % 2 == 0);
+  for (int t = 0; t < block; t += 2) {
+    const __m128i v = _mm_unpacklo_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&gen.refill_value[t])), zero);
+    const __m128i x = _mm_add_epi64(_mm_mul_epu32(v, a), c);
+    const __m128i q = _mm_srli_epi64(_mm_mul_epu32(x, m), mod_shift);
+    const __m128i r = _mm_sub_epi64(x, _mm_mul_epu32(q, modulus));
+    const __m128i j = _mm_srli_epi64(_mm_mul_epu32(r, sm), slot_shift);  // slot - 1
+    const __m128i r32 = _mm_shuffle_epi32(r, _MM_SHUFFLE(3, 1, 2, 0));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(&gen.refill_value[t]), r32);
+    _mm_store_si128(reinterpret_cast<__m128i*>(&gen.refill_next[t]), _mm_add_epi64(first_slot, _mm_slli_epi64(j, 4)));
+    _mm_store_pd(&gen.refill_deviate[t], _mm_div_pd(_mm_cvtepi32_pd(r32), divisor));
+  }
+  gen.position = 0;
 }
 
 void initialise(int& state) {
@@ -97,12 +160,12 @@ void initialise(int& state) {
   int v = static_cast<int>(s);
   for (int j = 1; j <= rng_table_size; ++j) {
     v = rng_next(v);
-    gen.entry[j] = pack(v);
-    gen.deviate[j] = to_deviate(v);
+    gen.table[j].next = slot_of(v);
+    gen.table[j].deviate = to_deviate(v);
   }
   v = rng_next(v);
-  gen.output = static_cast<std::uint32_t>(v);
-  gen.slot = static_cast<std::uint32_t>(rng_slot(v));
+  gen.output = to_deviate(v);
+  gen.selected = slot_of(v);
   state = v;
   restart_refills(v);
 }
@@ -115,38 +178,41 @@ void sync(int& state) {
   }
 }
 
-// Makes refill value t of the next block from value t of this one.
-inline void advance_refill(int t) {
-  const std::int64_t v =
-      (block_jump.a * gen.ahead_value[t] + block_jump.c) % rng_modulus;
-  const auto value = static_cast<std::int32_t>(v);
-  gen.next_value[t] = value;
-  gen.next_entry[t] = static_cast<std::uint32_t>(value) |
-                      (static_cast<std::uint32_t>((value * 97) / rng_modulus + 1) << slot_shift);
-  gen.next_deviate[t] = to_deviate(value);
+// `count` (> 0) draws; their deviates go to `out`.
+inline void draw(double* out, int count) {
+  Slot* cur = gen.selected;
+  int t = gen.position;
+  for (int k = 0; k < count; ++k) {
+    if (t == block) {
+      next_block();
+      t = 0;
+    }
+    Slot* const next = cur->next;  // the serial chain
+    out[k] = cur->deviate;
+    cur->next = gen.refill_next[t];
+    cur->deviate = gen.refill_deviate[t];
+    ++t;
+    cur = next;
+  }
+  gen.selected = cur;
+  gen.position = t;
+  gen.state = static_cast<int>(gen.refill_value[t - 1]);
+  gen.output = out[count - 1];
 }
 
-inline void next_block() {
-  gen.ahead_value = gen.next_value;
-  gen.ahead_entry = gen.next_entry;
-  gen.ahead_deviate = gen.next_deviate;
-  gen.position = 0;
-}
-
-// One draw, with the state word kept in gen.state.
-inline double draw() {
-  const int t = gen.position;
-  const std::uint32_t j = gen.slot;
-  const std::uint32_t taken = gen.entry[j];
-  const double result = gen.deviate[j];
-  gen.entry[j] = gen.ahead_entry[t];
-  gen.deviate[j] = gen.ahead_deviate[t];
-  gen.slot = taken >> slot_shift;
-  advance_refill(t);
-  gen.state = gen.ahead_value[t];
-  if (++gen.position == block) next_block();
-  gen.output = taken;
-  return result;
+// `count` Gaussian deviates, their draws made a chunk at a time.
+void gauss_values(double* out, int count) {
+  constexpr int chunk = 32;
+  std::array<double, 8 * chunk> deviate;
+  for (int g0 = 0; g0 < count; g0 += chunk) {
+    const int n = std::min(chunk, count - g0);
+    draw(deviate.data(), 8 * n);
+    for (int g = 0; g < n; ++g) {
+      double sum = 0.0;
+      for (int k = 0; k < 8; ++k) sum = sum + deviate[8 * g + k];
+      out[g0 + g] = (sum - 4.0) * gauss_scale;
+    }
+  }
 }
 
 }  // namespace
@@ -164,33 +230,31 @@ int rng_slot(int value) {
 
 double uniform_dev(int& state) {
   sync(state);
-  const double result = draw();
+  double result;
+  draw(&result, 1);
   state = gen.state;
   return result;
 }
 
 double gauss_dev() {
   sync(rng_seed);
-  double sum = 0.0;
-  for (int k = 0; k < 8; ++k) sum = sum + draw();
+  double g;
+  gauss_values(&g, 1);
   rng_seed = gen.state;
-  return (sum - 4.0) * gauss_scale;
+  return g;
 }
 
 void gauss_fill(std::span<double> out) {
+  if (out.empty()) return;
   sync(rng_seed);
-  for (double& g : out) {
-    double sum = 0.0;
-    for (int k = 0; k < 8; ++k) sum = sum + draw();
-    g = (sum - 4.0) * gauss_scale;
-  }
+  gauss_values(out.data(), static_cast<int>(out.size()));
   rng_seed = gen.state;
 }
 
 void reset_random_source() { gen = Generator{}; }
 
-int rng_table_entry(int j) { return static_cast<int>(gen.entry[j] & value_mask); }
+int rng_table_entry(int j) { return value_of(gen.table[static_cast<std::size_t>(j)].deviate); }
 
-int rng_output_value() { return static_cast<int>(gen.output & value_mask); }
+int rng_output_value() { return value_of(gen.output); }
 
 }  // namespace quorlance
