@@ -117,17 +117,36 @@ struct Entry {
   double weight;
 };
 
-std::vector<std::vector<Entry>> reference_lists() {
+// The order the analysis must use, and two plausible wrong ones that a
+// fixture below tells apart from it.
+enum class Order { neighbour_then_pair, pair_then_neighbour, neighbour_then_reversed_pair };
+
+std::vector<std::vector<Entry>> reference_lists(Order order = Order::neighbour_then_pair) {
   std::vector<std::vector<Entry>> lists(static_cast<std::size_t>(n_labels));
+  const auto match = [&lists](int i, int j, int t) {
+    if ((label_id[i] == pair_label_a[t] && label_id[j] == pair_label_b[t]) ||
+        (label_id[i] == pair_label_b[t] && label_id[j] == pair_label_a[t])) {
+      const double error = pair_error[t];
+      lists[i].push_back({j, static_cast<double>(pair_distance[t]), error, 1.0 / (error * error)});
+    }
+  };
   for (int i = 0; i < n_labels; ++i) {
-    for (int j = 0; j < n_labels; ++j) {
-      for (int t = 0; t < n_pairs; ++t) {
-        if ((label_id[i] == pair_label_a[t] && label_id[j] == pair_label_b[t]) ||
-            (label_id[i] == pair_label_b[t] && label_id[j] == pair_label_a[t])) {
-          const double error = pair_error[t];
-          lists[i].push_back({j, static_cast<double>(pair_distance[t]), error, 1.0 / (error * error)});
+    switch (order) {
+      case Order::neighbour_then_pair:
+        for (int j = 0; j < n_labels; ++j) {
+          for (int t = 0; t < n_pairs; ++t) match(i, j, t);
         }
-      }
+        break;
+      case Order::pair_then_neighbour:
+        for (int t = 0; t < n_pairs; ++t) {
+          for (int j = 0; j < n_labels; ++j) match(i, j, t);
+        }
+        break;
+      case Order::neighbour_then_reversed_pair:
+        for (int j = 0; j < n_labels; ++j) {
+          for (int t = n_pairs - 1; t >= 0; --t) match(i, j, t);
+        }
+        break;
     }
   }
   return lists;
@@ -191,8 +210,8 @@ Reference stored_positions(int r) {
   return ref;
 }
 
-Outcome run_reference() {
-  const auto lists = reference_lists();
+Outcome run_reference(Order order = Order::neighbour_then_pair) {
+  const auto lists = reference_lists(order);
   int stalled = 0;
   for (int r = 0; r < n_configs; ++r) {
     const Reference ref = stored_positions(r);
@@ -257,6 +276,51 @@ TEST(Fluctuation, MatchesPlainReferenceBitForBit) {
     const Outcome program = run_analysis();
     expect_same(program, reference);
   }
+}
+
+// Floating-point sums depend on their order, but a walk sees its energies
+// only through the acceptance test. Here the order decides that test: label 0
+// cannot move (an entry with error 1e-30 that is met exactly makes its step
+// width vanish), so every trial energy is the same sum of one term just below
+// 99999 and sixteen terms of 0.4 units in its last place. Summed in list order
+// the small terms come first and lift the total above 99999, so the first
+// proposal costs a uniform deviate; in either wrong order they come after
+// the large term and vanish, the total stays at 99999 and no deviate is drawn.
+// From there on the random stream, and label 2's walk, differ.
+TEST(Fluctuation, NeighbourOrderDecidesTheAcceptanceTest) {
+  Network net{{1, 2, 3}, {}, 1};
+  for (int k = 0; k < 8; ++k) {
+    net.pairs.push_back(k % 2 ? pair(3, 1, 28.944229125976562f, 0.1381535679101944f)
+                              : pair(1, 3, 28.944229125976562f, 0.1381535679101944f));
+  }
+  net.pairs.push_back(pair(1, 3, 20.0f, 0.020000003278255463f));  // the large term
+  for (int k = 0; k < 8; ++k) {
+    net.pairs.push_back(k % 2 ? pair(1, 2, 5.000000476837158f, 0.1397542506456375f)
+                              : pair(2, 1, 5.000000476837158f, 0.1397542506456375f));
+  }
+  net.pairs.push_back(pair(1, 2, 5.0f, 1e-30f));  // exactly met: holds labels 0 and 1 still
+  const auto install_fixture = [&] {
+    install(net);
+    const double pos[3][3] = {{1.0, 1.0, 1.0}, {4.0, 5.0, 1.0}, {1.0, 1.0, 29.944228654600884}};
+    for (int i = 0; i < 3; ++i) {
+      ens_x[i][0] = pos[i][0];
+      ens_y[i][0] = pos[i][1];
+      ens_z[i][0] = pos[i][2];
+    }
+  };
+  install_fixture();
+  const Outcome reference = run_reference();
+  for (const Order wrong : {Order::pair_then_neighbour, Order::neighbour_then_reversed_pair}) {
+    install_fixture();
+    const Outcome other = run_reference(wrong);
+    ASSERT_NE(other.next_uniform, reference.next_uniform) << "the fixture no longer tells the orders apart";
+    ASSERT_NE(other.bits, reference.bits);
+  }
+  install_fixture();
+  const Outcome program = run_analysis();
+  expect_same(program, reference);
+  EXPECT_EQ(ens_x[0][0], 1.0);
+  EXPECT_EQ(ens_y[1][0], 5.0);
 }
 
 TEST(Fluctuation, HeadingProgressAndUnchangedEnergies) {
