@@ -324,15 +324,21 @@ TEST(Fluctuation, NeighbourOrderDecidesTheAcceptanceTest) {
 }
 
 TEST(Fluctuation, HeadingProgressAndUnchangedEnergies) {
-  const Network net{{1, 2, 3}, {pair(1, 2, 20.0f, 2.0f), pair(2, 3, 18.0f, 1.5f)}, 3};
-  install(net);
-  const RunResult run = run_step(fluctuation_analysis);
-  EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.stderr,
-            "  Run Fluctuation Analysis   ............... "
-            "\b\b\b\b  0%\b\b\b\b 50%\b\b\b\b100%\b\b\b\b.... Done.\n");
-  for (int i = 0; i < n_labels; ++i) {
-    for (int r = 0; r < n_configs; ++r) EXPECT_EQ(ens_energy[i][r], 0.25 * i + r);
+  const std::pair<int, const char*> cases[] = {
+      {3, "\b\b\b\b  0%\b\b\b\b 50%\b\b\b\b100%"},
+      {1, "\b\b\b\b100%"},
+      {4, "\b\b\b\b  0%\b\b\b\b 33%\b\b\b\b 66%\b\b\b\b100%"},
+  };
+  for (const auto& [configs, progress] : cases) {
+    SCOPED_TRACE(configs);
+    install({{1, 2, 3}, {pair(1, 2, 20.0f, 2.0f), pair(2, 3, 18.0f, 1.5f)}, configs});
+    const RunResult run = run_step(fluctuation_analysis);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.stderr, std::string("  Run Fluctuation Analysis   ............... ") + progress +
+                              "\b\b\b\b.... Done.\n");
+    for (int i = 0; i < n_labels; ++i) {
+      for (int r = 0; r < n_configs; ++r) EXPECT_EQ(ens_energy[i][r], 0.25 * i + r);
+    }
   }
 }
 

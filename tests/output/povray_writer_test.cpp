@@ -180,5 +180,48 @@ TEST(PovrayWriter, WriteFailureEndsTheRun) {
             "\n\nERROR:  Could not write PovRay output to file /dev/full\n");
 }
 
+// Whole runs: the scene lies next to the control file and is named after it,
+// and only the word TRUE asks for it.
+TEST(PovrayRun, SceneSwitchAndPath) {
+  const std::pair<const char*, bool> cases[] = {{"TRUE", true}, {"FALSE", false}, {"True", false}};
+  for (const auto& [word, written] : cases) {
+    SCOPED_TRACE(word);
+    const TempDir dir;
+    std::filesystem::create_directory(dir.path() / "runs");
+    dir.write("runs/job1.inp", std::string("positions.dat ! positions\n"
+                                           "distances.dat ! distances\n"
+                                           "out           ! output\n"
+                                           "3             ! configurations\n"
+                                           "0.05          ! gradient threshold\n"
+                                           "FALSE         ! fluctuation analysis\n"
+                                           "100           ! diffusion steps\n"
+                                           "FALSE         ! mirror\n") +
+                                   word + "          ! scene\n");
+    dir.write("positions.dat", "1 0 1\n2 0 1\n3 0 1\n4 0 1\n0 0 0\n");
+    dir.write("distances.dat", "1 2 10.0 1.0\n2 3 12.0 1.0\n3 4 9.0 1.0\n1 4 11.0 1.0\n1 3 14.0 1.0\n");
+    const RunResult run = run_binary(dir, {"runs/job1.inp"});
+    EXPECT_EQ(run.status, 0) << run.stderr;
+    EXPECT_EQ(dir.exists("runs/job1.pov"), written);
+    EXPECT_FALSE(dir.exists("out.pov"));
+    EXPECT_FALSE(dir.exists("job1.pov"));
+    const std::string message = "  Writing POVRay Output to file  runs/job1.pov \n\n";
+    const bool ends_with_message =
+        run.stderr.size() >= message.size() && run.stderr.compare(run.stderr.size() - message.size(), message.size(), message) == 0;
+    EXPECT_EQ(ends_with_message, written) << run.stderr;
+    EXPECT_EQ(run.stderr.find("POVRay") != std::string::npos, written);
+    if (written) {
+      const auto lines = lines_of(dir.read("runs/job1.pov"));
+      std::size_t blobs = 0;
+      std::size_t spheres = 0;
+      for (const auto& line : lines) {
+        blobs += line == "blob  {";
+        spheres += line.rfind("  sphere { <", 0) == 0;
+      }
+      EXPECT_EQ(blobs, 4u);
+      EXPECT_EQ(spheres, 12u);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace quorlance::testing
