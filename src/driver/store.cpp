@@ -1,5 +1,11 @@
 #include "driver/store.hpp"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstring>
+
 #include "model/random_source.hpp"
 
 namespace quorlance {
@@ -48,6 +54,34 @@ EnsembleTable ens_energy{};
 
 int rng_seed = 0;
 
+namespace {
+
+// Zeroes one ensemble table. The four tables are 25 MB together and most
+// runs touch a few pages of them, so the whole pages are handed back to the
+// kernel, which maps fresh zero pages on the next touch: a reset costs in
+// proportion to what the last run wrote, not to the capacity. Only the
+// partial pages at the two ends, which may share a page with other data,
+// are cleared by hand.
+void zero_table(EnsembleTable& table) {
+  auto* const begin = reinterpret_cast<unsigned char*>(table.data());
+  auto* const end = begin + sizeof table;
+  const long page_size = sysconf(_SC_PAGESIZE);
+  if (page_size > 0) {
+    const auto page = static_cast<std::uintptr_t>(page_size);
+    const std::uintptr_t first = (reinterpret_cast<std::uintptr_t>(begin) + page - 1) / page * page;
+    const std::uintptr_t last = reinterpret_cast<std::uintptr_t>(end) / page * page;
+    if (first < last &&
+        madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED) == 0) {
+      std::memset(begin, 0, first - reinterpret_cast<std::uintptr_t>(begin));
+      std::memset(reinterpret_cast<unsigned char*>(last), 0, reinterpret_cast<std::uintptr_t>(end) - last);
+      return;
+    }
+  }
+  std::memset(begin, 0, sizeof table);
+}
+
+}  // namespace
+
 void reset_store() {
   control_path.clear();
   positions_path.clear();
@@ -81,9 +115,7 @@ void reset_store() {
   for (LabelDoubles* t : {&cur_x, &cur_y, &cur_z, &force_x, &force_y, &force_z, &label_energy}) {
     t->fill(0.0);
   }
-  for (EnsembleTable* t : {&ens_x, &ens_y, &ens_z, &ens_energy}) {
-    for (auto& row : *t) row.fill(0.0);
-  }
+  for (EnsembleTable* t : {&ens_x, &ens_y, &ens_z, &ens_energy}) zero_table(*t);
 
   rng_seed = 0;
   reset_random_source();
