@@ -1,0 +1,67 @@
+#include "fuzz_support.hpp"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "driver/console.hpp"
+
+namespace quorlance::fuzzing {
+
+namespace {
+
+std::string make_scratch_dir() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "quorlance-fuzz-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) {
+    std::perror("mkdtemp");
+    std::abort();
+  }
+  return pattern;
+}
+
+struct Scratch {
+  std::string path = make_scratch_dir();
+  ~Scratch() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+  }
+};
+
+}  // namespace
+
+const std::string& scratch_dir() {
+  static const Scratch scratch;
+  return scratch.path;
+}
+
+std::string scratch_file(const std::string& name) { return scratch_dir() + "/" + name; }
+
+void write_bytes(const std::string& path, const std::uint8_t* data, std::size_t size) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (f == nullptr || (size > 0 && std::fwrite(data, 1, size, f) != size) || std::fclose(f) != 0) {
+    std::perror(path.c_str());
+    std::abort();
+  }
+}
+
+int run_guarded(const std::function<void()>& step) {
+  int status = 0;
+  try {
+    step();
+  } catch (const RunExit& exit) {
+    status = exit.status;
+  }
+  require(status == 0 || status == 1, "exit status other than 0 or 1");
+  return status;
+}
+
+void require(bool condition, const char* what) {
+  if (condition) return;
+  // stderr may be discarded while fuzzing; say it on the original stream too.
+  std::fprintf(stderr, "invariant broken: %s\n", what);
+  std::abort();
+}
+
+}  // namespace quorlance::fuzzing
