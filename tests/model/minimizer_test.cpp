@@ -395,13 +395,19 @@ TEST(Ensemble, StoresSuccessiveRelaxationsWithProgress) {
 }
 
 TEST(Ensemble, WarnsAboutConfigurationsStoppedByThePassBound) {
-  install(never_converging());
-  n_configs = 2;
-  const RunResult run = run_step([] { create_configurations(); });
-  EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.stderr,
-            progress_text({"  0%", "100%"}, 2) +
-                "\n\nWARNING:  2 of 2 configurations stopped after 100000 passes above the gradient threshold.\n\n");
+  struct Case {
+    int n;
+    std::string progress;
+  };
+  const Case cases[] = {{1, progress_text({"100%"}, 1)}, {2, progress_text({"  0%", "100%"}, 2)}};
+  for (const Case& c : cases) {
+    install(never_converging());
+    n_configs = c.n;
+    const RunResult run = run_step([] { create_configurations(); });
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.stderr, c.progress + "\n\nWARNING:  " + std::to_string(c.n) + " of " + std::to_string(c.n) +
+                              " configurations stopped after 100000 passes above the gradient threshold.\n\n");
+  }
 }
 
 }  // namespace

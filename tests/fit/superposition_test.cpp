@@ -1,0 +1,304 @@
+#include "fit/superposition.hpp"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "driver/store.hpp"
+#include "fit/alignment.hpp"
+#include "test_support.hpp"
+
+namespace quorlance::testing {
+namespace {
+
+std::uint64_t bits(double v) { return std::bit_cast<std::uint64_t>(v); }
+
+// A proper rotation from three angles (z, then y, then x).
+Matrix3 rotation(double a, double b, double c) {
+  const Matrix3 rz = {{{std::cos(a), -std::sin(a), 0.0}, {std::sin(a), std::cos(a), 0.0}, {0.0, 0.0, 1.0}}};
+  const Matrix3 ry = {{{std::cos(b), 0.0, std::sin(b)}, {0.0, 1.0, 0.0}, {-std::sin(b), 0.0, std::cos(b)}}};
+  const Matrix3 rx = {{{1.0, 0.0, 0.0}, {0.0, std::cos(c), -std::sin(c)}, {0.0, std::sin(c), std::cos(c)}}};
+  auto mul = [](const Matrix3& p, const Matrix3& q) {
+    Matrix3 m{};
+    for (int i = 0; i < 3; ++i) {
+      for (int j = 0; j < 3; ++j) {
+        for (int k = 0; k < 3; ++k) m[i][j] += p[i][k] * q[k][j];
+      }
+    }
+    return m;
+  };
+  return mul(rx, mul(ry, rz));
+}
+
+Point move_point(const Matrix3& u, const Point& p, const Point& shift = {0.0, 0.0, 0.0}) {
+  Point r{};
+  for (int i = 0; i < 3; ++i) r[i] = u[i][0] * p[0] + u[i][1] * p[1] + u[i][2] * p[2] + shift[i];
+  return r;
+}
+
+double determinant(const Matrix3& u) {
+  return u[0][0] * (u[1][1] * u[2][2] - u[1][2] * u[2][1]) - u[0][1] * (u[1][0] * u[2][2] - u[1][2] * u[2][0]) +
+         u[0][2] * (u[1][0] * u[2][1] - u[1][1] * u[2][0]);
+}
+
+// Seven labels, not in one plane; labels 2 and 5 are outside the fit list.
+const Configuration shape = {{3.0, -1.0, 2.0}, {-4.5, 2.0, 0.5},  {1.0, 6.0, -3.0}, {0.0, -5.0, -2.5},
+                             {7.0, 1.5, 4.0},  {-2.0, -3.0, 8.0}, {2.5, 3.5, -6.0}};
+
+void use_fit_labels(const std::vector<int>& fits) {
+  reset_store();
+  fit_list = fits;
+  n_fit = static_cast<int>(fits.size());
+}
+
+Configuration centred(Configuration c) {
+  center_configuration(static_cast<int>(c.size()), c);
+  return c;
+}
+
+void expect_near(const Configuration& got, const Configuration& want, double tol, const std::string& where) {
+  ASSERT_EQ(got.size(), want.size()) << where;
+  for (std::size_t l = 0; l < got.size(); ++l) {
+    for (int a = 0; a < 3; ++a) EXPECT_NEAR(got[l][a], want[l][a], tol) << where << ", label " << l << " axis " << a;
+  }
+}
+
+TEST(Superposition, CrossProduct) {
+  struct Case {
+    Point a, b, want;
+  };
+  const Case cases[] = {
+      {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
+      {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}},
+      {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},
+      {{0, 1, 0}, {1, 0, 0}, {0, 0, -1}},
+      {{1, 2, 3}, {4, 5, 6}, {-3, 6, -3}},
+      {{2, 4, 6}, {1, 2, 3}, {0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    Point r{9, 9, 9};
+    cross_product(c.a, c.b, r);
+    EXPECT_EQ(r, c.want);
+  }
+}
+
+TEST(Superposition, CentringUsesFitLabelsAndMovesAll) {
+  use_fit_labels({0, 1, 3, 4});
+  Configuration c = shape;
+  const int count = 6;  // the last record is beyond the count
+  center_configuration(count, c);
+  const double cx = (((0.0 + 3.0) + -4.5) + 0.0) + 7.0;
+  const double cy = (((0.0 + -1.0) + 2.0) + -5.0) + 1.5;
+  const double cz = (((0.0 + 2.0) + 0.5) + -2.5) + 4.0;
+  for (int l = 0; l < count; ++l) {
+    EXPECT_EQ(bits(c[l][0]), bits(shape[l][0] - cx / 4.0)) << l;
+    EXPECT_EQ(bits(c[l][1]), bits(shape[l][1] - cy / 4.0)) << l;
+    EXPECT_EQ(bits(c[l][2]), bits(shape[l][2] - cz / 4.0)) << l;
+  }
+  EXPECT_EQ(c[6], shape[6]);
+  // Centring again changes nothing beyond rounding.
+  Configuration again = c;
+  center_configuration(count, again);
+  expect_near(again, c, 1e-14, "centred twice");
+}
+
+TEST(Superposition, RotatedCopyFitsBack) {
+  struct Case {
+    std::string name;
+    std::vector<int> fits;
+    Matrix3 turn;
+  };
+  const Case cases[] = {
+      {"five fit labels", {0, 1, 3, 4, 6}, rotation(0.7, -1.1, 2.3)},
+      {"three fit labels in a plane", {0, 3, 4}, rotation(2.9, 0.4, -0.8)},
+      {"half turn", {0, 1, 2, 3, 4, 5, 6}, rotation(3.14159, 0.0, 0.0)},
+      {"no turn", {1, 3, 4, 6}, rotation(0.0, 0.0, 0.0)},
+  };
+  for (const Case& c : cases) {
+    use_fit_labels(c.fits);
+    const Configuration reference = centred(shape);
+    Configuration moving;
+    for (const Point& p : shape) moving.push_back(move_point(c.turn, p, {10.0, -20.0, 5.0}));
+    moving = centred(moving);
+    const double deviation = fit_configuration(static_cast<int>(moving.size()), reference, moving);
+    EXPECT_NEAR(deviation, 0.0, 1e-12) << c.name;
+    // Labels outside the fit list come back too.
+    expect_near(moving, reference, 1e-12, c.name);
+  }
+}
+
+TEST(Superposition, BestRotationIsProperAndRecoversTheTurn) {
+  use_fit_labels({0, 1, 3, 4, 6});
+  const Matrix3 turn = rotation(-0.3, 1.2, 0.5);
+  std::vector<Point> ref, mov, mirrored;
+  for (int k : fit_list) {
+    ref.push_back(shape[k]);
+    mov.push_back(move_point(turn, shape[k]));
+    mirrored.push_back({-shape[k][0], shape[k][1], shape[k][2]});
+  }
+  Matrix3 u{};
+  best_rotation(n_fit, ref, mov, u);
+  // u maps the moving points onto the reference: the inverse of the turn.
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 3; ++j) EXPECT_NEAR(u[i][j], turn[j][i], 1e-13) << i << "," << j;
+  }
+  // A mirror image cannot be turned back: the result still never reflects.
+  best_rotation(n_fit, ref, mirrored, u);
+  EXPECT_NEAR(determinant(u), 1.0, 1e-12);
+  // Repeated calls reuse the workspace and give the same bits.
+  Matrix3 again{};
+  best_rotation(n_fit, ref, mirrored, again);
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 3; ++j) EXPECT_EQ(bits(u[i][j]), bits(again[i][j]));
+  }
+}
+
+TEST(Superposition, DeviationIsRootOfSummedSquares) {
+  use_fit_labels({0, 1, 3, 4, 6});
+  const Configuration reference = centred(shape);
+  Configuration moving = shape;
+  // A misfit, then a turn.
+  moving[1][0] += 0.5;
+  moving[4][2] -= 0.75;
+  moving[2][1] += 9.0;  // not a fit label: no part in the deviation
+  for (Point& p : moving) p = move_point(rotation(1.0, 0.2, -0.4), p);
+  moving = centred(moving);
+  const double deviation = fit_configuration(static_cast<int>(moving.size()), reference, moving);
+  double sum = 0.0;
+  for (int k : fit_list) {
+    for (int a = 0; a < 3; ++a) {
+      const double d = reference[k][a] - moving[k][a];
+      sum += d * d;
+    }
+  }
+  EXPECT_EQ(bits(deviation), bits(std::sqrt(sum)));
+  EXPECT_GT(deviation, 0.1);
+  EXPECT_LT(deviation, 0.9);  // the misfit itself, 0.9, fitted down somewhat
+}
+
+// ---------------------------------------------------------------------------
+// Alignment of the ensemble store.
+
+void store_config(int c, const Configuration& config) {
+  for (std::size_t l = 0; l < config.size(); ++l) {
+    ens_x[l][c] = config[l][0];
+    ens_y[l][c] = config[l][1];
+    ens_z[l][c] = config[l][2];
+    ens_energy[l][c] = 100.0 * c + static_cast<double>(l);
+  }
+}
+
+Configuration stored(int c) {
+  Configuration config;
+  for (int l = 0; l < n_labels; ++l) config.push_back({ens_x[l][c], ens_y[l][c], ens_z[l][c]});
+  return config;
+}
+
+Configuration mirror(const Configuration& c) {
+  Configuration m = c;
+  for (Point& p : m) p[0] = -p[0];
+  return m;
+}
+
+Configuration turned(const Configuration& c, const Matrix3& u, const Point& shift) {
+  Configuration t;
+  for (const Point& p : c) t.push_back(move_point(u, p, shift));
+  return t;
+}
+
+TEST(Alignment, CopiesAndMirrorImagesLandOnTheReference) {
+  use_fit_labels({0, 1, 3, 4, 6});
+  n_labels = static_cast<int>(shape.size());
+  n_configs = 4;
+  Configuration other = shape;
+  other[3] = {0.5, -5.3, -2.3};  // a little off the shape
+  store_config(0, turned(shape, rotation(0.0, 0.0, 0.0), {1.0, 2.0, -3.0}));
+  store_config(1, turned(shape, rotation(0.4, 2.0, -1.0), {-8.0, 0.5, 2.0}));
+  store_config(2, turned(mirror(shape), rotation(-2.2, 0.3, 0.9), {4.0, 4.0, 4.0}));
+  store_config(3, turned(mirror(other), rotation(1.5, -0.5, 0.1), {0.0, 0.0, 0.0}));
+  const Configuration config3 = stored(3);
+  const RunResult run = run_step([] { align_ensemble(); });
+  EXPECT_EQ(run.stderr, "");
+
+  // Configuration 0 is only translated.
+  Configuration first = turned(shape, rotation(0.0, 0.0, 0.0), {1.0, 2.0, -3.0});
+  center_configuration(n_labels, first);
+  for (int l = 0; l < n_labels; ++l) {
+    for (int a = 0; a < 3; ++a) EXPECT_EQ(bits(stored(0)[l][a]), bits(first[l][a])) << l;
+  }
+  // A turned copy and a turned mirror image both come back onto it, labels
+  // outside the fit list included.
+  expect_near(stored(1), first, 1e-12, "turned copy");
+  expect_near(stored(2), first, 1e-12, "turned mirror image");
+  // A slightly different shape, mirrored: centred on its fit labels and the
+  // mirror candidate stored, as the better fit.
+  const Configuration aligned3 = stored(3);
+  double cx = 0.0;
+  for (int k : fit_list) cx += aligned3[k][0];
+  EXPECT_NEAR(cx, 0.0, 1e-12);
+  Configuration plain3 = centred(config3);
+  Configuration mirror3 = centred(mirror(config3));
+  const double plain_dev = fit_configuration(n_labels, first, plain3);
+  const double mirror_dev = fit_configuration(n_labels, first, mirror3);
+  ASSERT_GT(plain_dev, mirror_dev);
+  for (int l = 0; l < n_labels; ++l) {
+    for (int a = 0; a < 3; ++a) EXPECT_EQ(bits(aligned3[l][a]), bits(mirror3[l][a])) << l;
+  }
+  // Energies are left alone.
+  for (int c = 0; c < n_configs; ++c) {
+    for (int l = 0; l < n_labels; ++l) EXPECT_EQ(ens_energy[l][c], 100.0 * c + l);
+  }
+}
+
+TEST(Alignment, SingleConfigurationIsOnlyCentred) {
+  use_fit_labels({0, 1, 3, 4, 6});
+  n_labels = static_cast<int>(shape.size());
+  n_configs = 1;
+  store_config(0, turned(shape, rotation(0.3, 0.3, 0.3), {6.0, -6.0, 1.0}));
+  store_config(1, shape);  // beyond n_configs: untouched
+  Configuration want = stored(0);
+  center_configuration(n_labels, want);
+  align_ensemble();
+  for (int l = 0; l < n_labels; ++l) {
+    for (int a = 0; a < 3; ++a) {
+      EXPECT_EQ(bits(stored(0)[l][a]), bits(want[l][a])) << l;
+      EXPECT_EQ(bits(stored(1)[l][a]), bits(shape[l][a])) << l;
+    }
+  }
+}
+
+TEST(Alignment, EqualDeviationsKeepThePlainCandidate) {
+  // Fit labels in the plane x = 0: the mirror image of the fit labels is the
+  // same bits, so both fits give the same deviation. Label 3, outside the
+  // fit list, tells which candidate was stored.
+  use_fit_labels({0, 1, 2});
+  const Configuration flat = {{0.0, 1.0, 2.0}, {0.0, -3.0, 0.5}, {0.0, 2.0, -4.0}, {3.0, 1.0, 1.0}};
+  n_labels = 4;
+  n_configs = 2;
+  const double a = 0.8;
+  const Matrix3 about_x = {{{1.0, 0.0, 0.0}, {0.0, std::cos(a), -std::sin(a)}, {0.0, std::sin(a), std::cos(a)}}};
+  store_config(0, flat);
+  store_config(1, turned(flat, about_x, {0.0, 2.0, -1.0}));
+  const Configuration generated = stored(1);
+
+  Configuration reference = centred(flat);
+  Configuration plain = centred(generated);
+  Configuration mirrored = centred(mirror(generated));
+  const double plain_dev = fit_configuration(n_labels, reference, plain);
+  const double mirror_dev = fit_configuration(n_labels, reference, mirrored);
+  ASSERT_EQ(bits(plain_dev), bits(mirror_dev));
+  ASSERT_GT(std::fabs(plain[3][0] - mirrored[3][0]), 1.0);
+
+  align_ensemble();
+  for (int l = 0; l < n_labels; ++l) {
+    for (int a2 = 0; a2 < 3; ++a2) EXPECT_EQ(bits(stored(1)[l][a2]), bits(plain[l][a2])) << l;
+  }
+  EXPECT_NEAR(stored(1)[3][0], 3.0, 1e-12);
+}
+
+}  // namespace
+}  // namespace quorlance::testing
