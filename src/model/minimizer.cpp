@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <span>
 #include <unordered_map>
 
 #include "driver/store.hpp"
@@ -16,12 +15,10 @@ namespace {
 // Per-call work tables, static so that a relaxation allocates nothing.
 std::array<int, max_pairs> end_a;
 std::array<int, max_pairs> end_b;
-std::array<double, max_pairs> term_x;
-std::array<double, max_pairs> term_y;
-std::array<double, max_pairs> term_z;
-std::array<double, max_pairs> term_energy;
 std::array<double, max_labels> pass_energy;
 std::array<double, 3 * max_labels> kicks;
+// Pairs done after kick k: the pairs spread evenly over the kicks.
+std::array<int, 3 * max_labels> pair_share;
 int passes_made = 0;
 
 // Label index of each pair end: the last label with that number, as a scan
@@ -36,44 +33,49 @@ void resolve_pair_ends() {
   }
 }
 
-void force_phase() {
-  // The arithmetic of every pair first, then the sums in pair order.
-  for (int p = 0; p < n_pairs; ++p) {
-    const int a = end_a[p];
-    const int b = end_b[p];
-    const double dx = cur_x[a] - cur_x[b];
-    const double dy = cur_y[a] - cur_y[b];
-    const double dz = cur_z[a] - cur_z[b];
-    const double d = std::sqrt((dx * dx + dy * dy) + dz * dz);
-    const double d0 = static_cast<double>(pair_distance[p]);
-    const double stretch = d - d0;
-    term_energy[p] = energy_factor * (stretch * stretch);
-    if (d == 0.0) {
-      // Same label at both ends, or two labels at one point: no direction.
-      term_x[p] = 0.0;
-      term_y[p] = 0.0;
-      term_z[p] = 0.0;
-      continue;
-    }
+// One pair's force and energy terms, summed into both ends in pair order.
+inline void pair_terms(int p) {
+  const int a = end_a[p];
+  const int b = end_b[p];
+  const double dx = cur_x[a] - cur_x[b];
+  const double dy = cur_y[a] - cur_y[b];
+  const double dz = cur_z[a] - cur_z[b];
+  const double d = std::sqrt((dx * dx + dy * dy) + dz * dz);
+  const double d0 = static_cast<double>(pair_distance[p]);
+  const double stretch = d - d0;
+  const double e = energy_factor * (stretch * stretch);
+  // Same label at both ends, or two labels at one point: no direction.
+  if (d != 0.0 && a != b) {
     const double r = 1.0 / d;
-    term_x[p] = ((stretch * spring_constant) * dx) * r;
-    term_y[p] = ((stretch * spring_constant) * dy) * r;
-    term_z[p] = ((stretch * spring_constant) * dz) * r;
+    const double tx = ((stretch * spring_constant) * dx) * r;
+    const double ty = ((stretch * spring_constant) * dy) * r;
+    const double tz = ((stretch * spring_constant) * dz) * r;
+    force_x[a] = force_x[a] - tx;
+    force_y[a] = force_y[a] - ty;
+    force_z[a] = force_z[a] - tz;
+    force_x[b] = force_x[b] + tx;
+    force_y[b] = force_y[b] + ty;
+    force_z[b] = force_z[b] + tz;
   }
-  for (int p = 0; p < n_pairs; ++p) {
-    const int a = end_a[p];
-    const int b = end_b[p];
-    if (a != b) {
-      force_x[a] = force_x[a] - term_x[p];
-      force_y[a] = force_y[a] - term_y[p];
-      force_z[a] = force_z[a] - term_z[p];
-      force_x[b] = force_x[b] + term_x[p];
-      force_y[b] = force_y[b] + term_y[p];
-      force_z[b] = force_z[b] + term_z[p];
-    }
-    pass_energy[a] = pass_energy[a] + term_energy[p];
-    pass_energy[b] = pass_energy[b] + term_energy[p];
+  pass_energy[a] = pass_energy[a] + e;
+  pass_energy[b] = pass_energy[b] + e;
+}
+
+// The force phase with the pass's kicks drawn in between: the draws are one
+// serial chain of loads that leaves the core mostly idle, and the pair
+// arithmetic does not depend on them, so spreading the pairs evenly over the
+// draws lets the two overlap. The kicks are drawn in move order, the pairs
+// taken in table order.
+void force_phase_with_kicks(int n_kicks) {
+  GaussCursor cursor = gauss_open();
+  int p = 0;
+  for (int k = 0; k < n_kicks; ++k) {
+    kicks[k] = gauss_next(cursor);
+    const int until = pair_share[k];
+    for (; p < until; ++p) pair_terms(p);
   }
+  gauss_close(cursor);
+  for (; p < n_pairs; ++p) pair_terms(p);
 }
 
 }  // namespace
@@ -94,7 +96,10 @@ void clear_forces() {
 
 bool minimize_configuration() {
   resolve_pair_ends();
-  const std::span<double> pass_kicks(kicks.data(), static_cast<std::size_t>(3 * n_labels));
+  const int n_kicks = 3 * n_labels;
+  for (int k = 0; k < n_kicks; ++k) {
+    pair_share[k] = static_cast<int>(static_cast<long long>(k + 1) * n_pairs / n_kicks);
+  }
   int move_count = 0;
   int passes = 0;
   double pass_max = 0.0;
@@ -102,9 +107,7 @@ bool minimize_configuration() {
     clear_forces();
     std::fill_n(pass_energy.begin(), n_labels, 0.0);
     pass_max = 0.0;
-    // The kicks of the pass, drawn in the order of the moves.
-    gauss_fill(pass_kicks);
-    force_phase();
+    force_phase_with_kicks(n_kicks);
 
     for (int i = 0; i < n_labels; ++i) {
       const double fx = force_x[i];

@@ -1,6 +1,6 @@
 #include "model/random_source.hpp"
 
-#include <emmintrin.h>
+#include <immintrin.h>
 
 #include <algorithm>
 #include <array>
@@ -26,7 +26,9 @@ namespace quorlance {
 
 namespace {
 
-constexpr int block = 50;
+using rng_detail::block;
+using rng_detail::gen;
+using rng_detail::Slot;
 
 struct Jump {
   std::uint64_t a;
@@ -83,29 +85,7 @@ static_assert(shortcuts_exact(360000, 480000));
 static_assert(shortcuts_exact(480000, 600000));
 static_assert(shortcuts_exact(600000, rng_modulus));
 
-struct Slot {
-  Slot* next;      // the slot this entry's value selects
-  double deviate;  // the entry's value / 714025.0
-};
 static_assert(sizeof(Slot) == 16);
-
-struct Generator {
-  std::array<Slot, rng_table_size + 1> table{};  // 1..97
-  Slot* selected = nullptr;  // slot of the next draw
-  double output = 0.0;       // deviate of the last value taken out
-  bool ready = false;
-
-  // The block of refill values in use, with their slots and deviates.
-  alignas(16) std::array<std::uint32_t, block> refill_value{};
-  alignas(16) std::array<Slot*, block> refill_next{};
-  alignas(16) std::array<double, block> refill_deviate{};
-  int position = 0;  // next unused refill, `block` when the block is spent
-  // The state word as this generator last left it; any other value means a
-  // caller set it and the refill values must be made again from it.
-  int state = 0;
-};
-
-Generator gen;
 
 double to_deviate(std::int32_t value) { return static_cast<double>(value) / 714025.0; }
 
@@ -126,31 +106,6 @@ void restart_refills(int s) {
   }
   gen.position = 0;
   gen.state = s;
-}
-
-// The next block, value t from value t, two at a time.
-void next_block() {
-  const __m128i a = _mm_set1_epi64x(static_cast<long long>(jump.a));
-  const __m128i c = _mm_set1_epi64x(static_cast<long long>(jump.c));
-  const __m128i m = _mm_set1_epi64x(static_cast<long long>(mod_magic));
-  const __m128i modulus = _mm_set1_epi64x(rng_modulus);
-  const __m128i sm = _mm_set1_epi64x(static_cast<long long>(slot_magic));
-  const __m128i first_slot = _mm_set1_epi64x(reinterpret_cast<long long>(&gen.table[1]));
-  const __m128d divisor = _mm_set1_pd(714025.0);
-  const __m128i zero = _mm_setzero_si128();
-  static_assert(block % 2 == 0);
-  for (int t = 0; t < block; t += 2) {
-    const __m128i v = _mm_unpacklo_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&gen.refill_value[t])), zero);
-    const __m128i x = _mm_add_epi64(_mm_mul_epu32(v, a), c);
-    const __m128i q = _mm_srli_epi64(_mm_mul_epu32(x, m), mod_shift);
-    const __m128i r = _mm_sub_epi64(x, _mm_mul_epu32(q, modulus));
-    const __m128i j = _mm_srli_epi64(_mm_mul_epu32(r, sm), slot_shift);  // slot - 1
-    const __m128i r32 = _mm_shuffle_epi32(r, _MM_SHUFFLE(3, 1, 2, 0));
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(&gen.refill_value[t]), r32);
-    _mm_store_si128(reinterpret_cast<__m128i*>(&gen.refill_next[t]), _mm_add_epi64(first_slot, _mm_slli_epi64(j, 4)));
-    _mm_store_pd(&gen.refill_deviate[t], _mm_div_pd(_mm_cvtepi32_pd(r32), divisor));
-  }
-  gen.position = 0;
 }
 
 void initialise(int& state) {
@@ -184,7 +139,7 @@ inline void draw(double* out, int count) {
   int t = gen.position;
   for (int k = 0; k < count; ++k) {
     if (t == block) {
-      next_block();
+      rng_detail::next_block();
       t = 0;
     }
     Slot* const next = cur->next;  // the serial chain
@@ -215,7 +170,67 @@ void gauss_values(double* out, int count) {
   }
 }
 
+// The next block, value t from value t: SSE2, two values at a time.
+void next_block_sse2() {
+  const __m128i a = _mm_set1_epi64x(static_cast<long long>(jump.a));
+  const __m128i c = _mm_set1_epi64x(static_cast<long long>(jump.c));
+  const __m128i m = _mm_set1_epi64x(static_cast<long long>(mod_magic));
+  const __m128i modulus = _mm_set1_epi64x(rng_modulus);
+  const __m128i sm = _mm_set1_epi64x(static_cast<long long>(slot_magic));
+  const __m128i first_slot = _mm_set1_epi64x(reinterpret_cast<long long>(&gen.table[1]));
+  const __m128d divisor = _mm_set1_pd(714025.0);
+  const __m128i zero = _mm_setzero_si128();
+  for (int t = 0; t < rng_detail::block_room; t += 2) {
+    const __m128i v = _mm_unpacklo_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&gen.refill_value[t])), zero);
+    const __m128i x = _mm_add_epi64(_mm_mul_epu32(v, a), c);
+    const __m128i q = _mm_srli_epi64(_mm_mul_epu32(x, m), mod_shift);
+    const __m128i r = _mm_sub_epi64(x, _mm_mul_epu32(q, modulus));
+    const __m128i j = _mm_srli_epi64(_mm_mul_epu32(r, sm), slot_shift);  // slot - 1
+    const __m128i r32 = _mm_shuffle_epi32(r, _MM_SHUFFLE(3, 1, 2, 0));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(&gen.refill_value[t]), r32);
+    _mm_store_si128(reinterpret_cast<__m128i*>(&gen.refill_next[t]), _mm_add_epi64(first_slot, _mm_slli_epi64(j, 4)));
+    _mm_store_pd(&gen.refill_deviate[t], _mm_div_pd(_mm_cvtepi32_pd(r32), divisor));
+  }
+}
+
+// The same with AVX2, four values at a time: the same exact integer steps
+// and the same IEEE divisions, so the same bits.
+__attribute__((target("avx2"))) void next_block_avx2() {
+  const __m256i a = _mm256_set1_epi64x(static_cast<long long>(jump.a));
+  const __m256i c = _mm256_set1_epi64x(static_cast<long long>(jump.c));
+  const __m256i m = _mm256_set1_epi64x(static_cast<long long>(mod_magic));
+  const __m256i modulus = _mm256_set1_epi64x(rng_modulus);
+  const __m256i sm = _mm256_set1_epi64x(static_cast<long long>(slot_magic));
+  const __m256i first_slot = _mm256_set1_epi64x(reinterpret_cast<long long>(&gen.table[1]));
+  const __m256d divisor = _mm256_set1_pd(714025.0);
+  const __m256i gather_low = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
+  static_assert(rng_detail::block_room % 4 == 0);
+  for (int t = 0; t < rng_detail::block_room; t += 4) {
+    const __m256i v = _mm256_cvtepu32_epi64(_mm_load_si128(reinterpret_cast<const __m128i*>(&gen.refill_value[t])));
+    const __m256i x = _mm256_add_epi64(_mm256_mul_epu32(v, a), c);
+    const __m256i q = _mm256_srli_epi64(_mm256_mul_epu32(x, m), mod_shift);
+    const __m256i r = _mm256_sub_epi64(x, _mm256_mul_epu32(q, modulus));
+    const __m256i j = _mm256_srli_epi64(_mm256_mul_epu32(r, sm), slot_shift);  // slot - 1
+    const __m128i r32 = _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(r, gather_low));
+    _mm_store_si128(reinterpret_cast<__m128i*>(&gen.refill_value[t]), r32);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(&gen.refill_next[t]), _mm256_add_epi64(first_slot, _mm256_slli_epi64(j, 4)));
+    _mm256_store_pd(&gen.refill_deviate[t], _mm256_div_pd(_mm256_cvtepi32_pd(r32), divisor));
+  }
+}
+
+void (*const next_block_impl)() = [] {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2") ? next_block_avx2 : next_block_sse2;
+}();
+
 }  // namespace
+
+rng_detail::Generator rng_detail::gen;
+
+void rng_detail::next_block() {
+  next_block_impl();
+  gen.position = 0;
+}
 
 int rng_next(int s) {
   return static_cast<int>((static_cast<std::int64_t>(s) * rng_multiplier + rng_increment) % rng_modulus);
@@ -251,7 +266,22 @@ void gauss_fill(std::span<double> out) {
   rng_seed = gen.state;
 }
 
-void reset_random_source() { gen = Generator{}; }
+GaussCursor gauss_open() {
+  sync(rng_seed);
+  return {gen.selected, gen.position, gen.output};
+}
+
+void gauss_close(const GaussCursor& cursor) {
+  gen.selected = cursor.selected;
+  gen.position = cursor.position;
+  if (cursor.position > 0) {
+    gen.state = static_cast<int>(gen.refill_value[cursor.position - 1]);
+    gen.output = cursor.output;
+  }
+  rng_seed = gen.state;
+}
+
+void reset_random_source() { gen = rng_detail::Generator{}; }
 
 int rng_table_entry(int j) { return value_of(gen.table[static_cast<std::size_t>(j)].deviate); }
 

@@ -3,6 +3,8 @@
 // deviates from sums of eight uniform ones.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <span>
 
 namespace quorlance {
@@ -29,11 +31,87 @@ double gauss_dev();
 // out.size() consecutive gauss_dev() values, without the per-call overhead.
 void gauss_fill(std::span<double> out);
 
+// Gaussian deviates one at a time, inline, for a caller that overlaps its
+// own arithmetic with the serial chain of the draws: gauss_open(), then
+// gauss_next(cursor) as often as needed, then gauss_close(cursor). The
+// values are those of gauss_dev() calls in the same order; nothing else may
+// draw between open and close.
+struct GaussCursor;
+GaussCursor gauss_open();
+inline double gauss_next(GaussCursor& cursor);
+void gauss_close(const GaussCursor& cursor);
+
 // Back to the uninitialised generator of process start.
 void reset_random_source();
 
 // For tests: shuffle table entry j (1..97) and the last value taken out.
 int rng_table_entry(int j);
 int rng_output_value();
+
+// The generator's tables, shared with the inline draws above.
+namespace rng_detail {
+
+inline constexpr int block = 50;  // refill values made at a time
+inline constexpr int block_room = 52;  // a whole number of 4-value steps
+
+struct Slot {
+  Slot* next;      // the slot this entry's value selects
+  double deviate;  // the entry's value / 714025.0
+};
+
+struct Generator {
+  std::array<Slot, rng_table_size + 1> table{};  // 1..97
+  Slot* selected = nullptr;  // slot of the next draw
+  double output = 0.0;       // deviate of the last value taken out
+  bool ready = false;
+
+  // The block of refill values in use, with their slots and deviates; the
+  // entries past `block` are made along but never used.
+  alignas(32) std::array<std::uint32_t, block_room> refill_value{};
+  alignas(32) std::array<Slot*, block_room> refill_next{};
+  alignas(32) std::array<double, block_room> refill_deviate{};
+  int position = 0;  // next unused refill, `block` when the block is spent
+  // The state word as this generator last left it; any other value means a
+  // caller set it and the refill values must be made again from it.
+  int state = 0;
+};
+
+extern Generator gen;
+
+// Makes the next block of refill values and sets position to 0.
+void next_block();
+
+}  // namespace rng_detail
+
+struct GaussCursor {
+  rng_detail::Slot* selected;
+  int position;
+  double output;  // deviate of the last value taken out
+};
+
+inline double gauss_next(GaussCursor& cursor) {
+  rng_detail::Generator& g = rng_detail::gen;
+  rng_detail::Slot* cur = cursor.selected;
+  int t = cursor.position;
+  double sum = 0.0;
+  double last = 0.0;
+  for (int k = 0; k < 8; ++k) {
+    if (t == rng_detail::block) {
+      rng_detail::next_block();
+      t = 0;
+    }
+    rng_detail::Slot* const next = cur->next;  // the serial chain
+    last = cur->deviate;
+    sum = sum + last;
+    cur->next = g.refill_next[t];
+    cur->deviate = g.refill_deviate[t];
+    ++t;
+    cur = next;
+  }
+  cursor.selected = cur;
+  cursor.position = t;
+  cursor.output = last;
+  return (sum - 4.0) * gauss_scale;
+}
 
 }  // namespace quorlance
