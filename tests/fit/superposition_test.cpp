@@ -10,6 +10,7 @@
 
 #include "driver/store.hpp"
 #include "fit/alignment.hpp"
+#include "reference_jacobi.hpp"
 #include "test_support.hpp"
 
 namespace quorlance::testing {
@@ -298,6 +299,177 @@ TEST(Alignment, EqualDeviationsKeepThePlainCandidate) {
     for (int a2 = 0; a2 < 3; ++a2) EXPECT_EQ(bits(stored(1)[l][a2]), bits(plain[l][a2])) << l;
   }
   EXPECT_NEAR(stored(1)[3][0], 3.0, 1e-12);
+}
+
+// ---------------------------------------------------------------------------
+// The alignment written out literally, with the literal eigen solver: every
+// centroid, correlation, rotation and deviation in the stated order.
+
+struct LiteralAlignment {
+  using Rec = std::vector<std::array<double, 3>>;
+
+  static void center(int count, Rec& c) {
+    double s[3] = {0.0, 0.0, 0.0};
+    for (int k = 0; k < n_fit; ++k) {
+      for (int a = 0; a < 3; ++a) s[a] = s[a] + c[fit_list[k]][a];
+    }
+    double m[3];
+    for (int a = 0; a < 3; ++a) m[a] = s[a] / static_cast<double>(n_fit);
+    for (int l = 0; l < count; ++l) {
+      for (int a = 0; a < 3; ++a) c[l][a] = c[l][a] - m[a];
+    }
+  }
+
+  static void cross(const double* a, const double* b, double* r) {
+    r[0] = a[1] * b[2] - a[2] * b[1];
+    r[1] = a[2] * b[0] - a[0] * b[2];
+    r[2] = a[0] * b[1] - a[1] * b[0];
+  }
+
+  static void rotation_of(int count, const Rec& ref, const Rec& mov, double u[3][3]) {
+    double r[3][3] = {};
+    for (int k = 0; k < count; ++k) {
+      for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) r[i][j] = r[i][j] + ref[k][i] * mov[k][j];
+      }
+    }
+    Rows w(6, std::vector<double>(6, 0.0));
+    for (int i = 0; i < 3; ++i) {
+      for (int j = 0; j < 3; ++j) {
+        w[3 + i][j] = r[i][j];
+        w[j][3 + i] = r[i][j];
+      }
+    }
+    ReferenceJacobi jac(w);
+    std::vector<double> ev = jac.d;
+    double a[3][3];
+    double b[3][3];
+    for (int m = 0; m < 2; ++m) {
+      double best = -1000.0;
+      int chosen = 0;
+      for (int k = 0; k < 6; ++k) {
+        if (ev[k] > best) {
+          best = ev[k];
+          chosen = k;
+        }
+      }
+      ev[chosen] = -10000.0;
+      for (int i = 0; i < 3; ++i) {
+        a[m][i] = 1.4142135623730951 * jac.v[i][chosen];
+        b[m][i] = 1.4142135623730951 * jac.v[3 + i][chosen];
+      }
+    }
+    cross(a[0], a[1], a[2]);
+    cross(b[0], b[1], b[2]);
+    for (int i = 0; i < 3; ++i) {
+      for (int j = 0; j < 3; ++j) u[i][j] = b[0][i] * a[0][j] + b[1][i] * a[1][j] + b[2][i] * a[2][j];
+    }
+  }
+
+  static double fit(int count, const Rec& ref, Rec& mov) {
+    Rec rf;
+    Rec mf;
+    for (int k = 0; k < n_fit; ++k) {
+      rf.push_back(ref[fit_list[k]]);
+      mf.push_back(mov[fit_list[k]]);
+    }
+    double u[3][3];
+    rotation_of(n_fit, rf, mf, u);
+    for (int l = 0; l < count; ++l) {
+      const std::array<double, 3> old = mov[l];
+      for (int i = 0; i < 3; ++i) mov[l][i] = ((0.0 + u[i][0] * old[0]) + u[i][1] * old[1]) + u[i][2] * old[2];
+    }
+    double sum = 0.0;
+    for (int k = 0; k < n_fit; ++k) {
+      for (int a = 0; a < 3; ++a) {
+        const double d = ref[fit_list[k]][a] - mov[fit_list[k]][a];
+        sum = sum + d * d;
+      }
+    }
+    return std::sqrt(sum);
+  }
+
+  // The whole step on copies of the store; returns the aligned ensemble.
+  static std::vector<Rec> align() {
+    auto load = [](int c, double sx) {
+      Rec r(static_cast<std::size_t>(n_labels));
+      for (int l = 0; l < n_labels; ++l) r[l] = {sx * ens_x[l][c], ens_y[l][c], ens_z[l][c]};
+      return r;
+    };
+    std::vector<Rec> out;
+    Rec ref = load(0, 1.0);
+    center(n_labels, ref);
+    out.push_back(ref);
+    for (int i = 1; i < n_configs; ++i) {
+      Rec plain = load(i, 1.0);
+      center(n_labels, plain);
+      const double dp = fit(n_labels, ref, plain);
+      Rec mirrored = load(i, 1.0);
+      for (auto& p : mirrored) p[0] = -p[0];
+      center(n_labels, mirrored);
+      const double dm = fit(n_labels, ref, mirrored);
+      out.push_back(dp > dm ? mirrored : plain);
+    }
+    return out;
+  }
+};
+
+// Scattered coordinates, deterministic.
+double scatter(int label, int config, int axis) {
+  return std::sin(12.9898 * label + 78.233 * config + 37.719 * axis) * 25.0 + 3.0 * axis;
+}
+
+TEST(Alignment, MatchesLiteralStepBitForBit) {
+  struct Case {
+    std::string name;
+    int labels;
+    std::vector<int> fits;
+    int configs;
+  };
+  const Case cases[] = {
+      {"all labels fit", 9, {0, 1, 2, 3, 4, 5, 6, 7, 8}, 8},
+      {"some labels fit", 12, {1, 2, 4, 7, 8, 11}, 10},
+      {"three fit labels", 6, {0, 2, 5}, 10},
+  };
+  for (const Case& c : cases) {
+    use_fit_labels(c.fits);
+    n_labels = c.labels;
+    n_configs = c.configs;
+    for (int i = 0; i < c.configs; ++i) {
+      for (int l = 0; l < c.labels; ++l) {
+        ens_x[l][i] = scatter(l, i, 0);
+        ens_y[l][i] = scatter(l, i, 1);
+        ens_z[l][i] = scatter(l, i, 2);
+      }
+    }
+    const std::vector<LiteralAlignment::Rec> want = LiteralAlignment::align();
+    align_ensemble();
+    for (int i = 0; i < c.configs; ++i) {
+      for (int l = 0; l < c.labels; ++l) {
+        ASSERT_EQ(bits(ens_x[l][i]), bits(want[i][l][0])) << c.name << ", config " << i << " label " << l;
+        ASSERT_EQ(bits(ens_y[l][i]), bits(want[i][l][1])) << c.name << ", config " << i << " label " << l;
+        ASSERT_EQ(bits(ens_z[l][i]), bits(want[i][l][2])) << c.name << ", config " << i << " label " << l;
+      }
+    }
+  }
+}
+
+TEST(Superposition, EqualTopEigenvaluesMatchLiteralRotation) {
+  // Points on the three axes: the correlation is a multiple of the identity,
+  // so the top eigenvalues of the block matrix are equal.
+  use_fit_labels({0, 1, 2, 3, 4, 5});
+  const std::vector<Point> axes = {{2, 0, 0}, {-2, 0, 0}, {0, 2, 0}, {0, -2, 0}, {0, 0, 2}, {0, 0, -2}};
+  std::vector<Point> turned_axes;
+  for (const Point& p : axes) turned_axes.push_back(move_point(rotation(0.5, 0.25, -0.125), p));
+  for (const auto& moving : {axes, turned_axes}) {
+    Matrix3 u{};
+    best_rotation(6, axes, moving, u);
+    double want[3][3];
+    LiteralAlignment::rotation_of(6, {axes.begin(), axes.end()}, {moving.begin(), moving.end()}, want);
+    for (int i = 0; i < 3; ++i) {
+      for (int j = 0; j < 3; ++j) EXPECT_EQ(bits(u[i][j]), bits(want[i][j])) << i << "," << j;
+    }
+  }
 }
 
 }  // namespace
