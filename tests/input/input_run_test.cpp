@@ -210,6 +210,10 @@ TEST(InputRun, EveryErrorMessage) {
       {"terminating line is validated", with_positions("1 0 1\n2 0 1\n3 0 1\n0 1 1 5000 0 0\n"),
        through_positions() + coordinate_message("x", 0)},
       {"400 labels", with_positions(labels(400)), through_positions() + too_many_labels},
+      {"the 400th line's coordinates are checked first", with_positions(labels(399, "400 1 1 5000 0 0\n")),
+       through_positions() + coordinate_message("x", 400)},
+      {"the 400th line's switches are checked even when it ends the list", with_positions(labels(399, "0 5 1\n")),
+       through_positions() + bad_known},
       {"2 labels", with_positions(labels(2)), through_positions() + too_few_labels},
       {"2 labels at end of file", with_positions(labels(2, "")), through_positions() + too_few_labels},
       {"no labels", with_positions("# nothing\n"), through_positions() + too_few_labels},
@@ -228,6 +232,8 @@ TEST(InputRun, EveryErrorMessage) {
       {"second label undefined", with_distances("1 2 5 1\n1 8 5 1\n"), through_distances() + undefined_label(8)},
       {"undefined label in the third pair", with_distances("1 2 5 1\n2 3 5 1\n3 4 5 1\n"),
        through_distances() + undefined_label(4)},
+      {"label number beyond int saturates", with_distances("1 2 5 1\n4294967297 2 5 1\n"),
+       through_distances() + undefined_label(2147483647)},
       {"decimal 10 is not octal 010", Job{.control = {}, .positions = "010 0 1\n2 0 1\n3 0 1\n0\n", .distances = "8 2 5 1\n10 2 5 1\n"},
        through_distances() + undefined_label(10)},
       {"label checks before the distance", with_distances("1 4 0 1\n"), through_distances() + undefined_label(4)},
@@ -319,7 +325,8 @@ TEST(InputRun, CrlfFilesReadLikeLfFiles) {
     }
     return out;
   };
-  Job lf{.control = {.configs = "3", .mirror = "TRUE"},
+  // The positions path runs on over a line end; the output path ends its line.
+  Job lf{.control = {.positions = "pos\n.dat", .output = "out\n", .configs = "3", .mirror = "TRUE"},
          .positions = "# labels\n1 1 1 0 0 0\n2 1 1 3 4 0\n3 0 1 comment\n4 1 1 0 0 5\n0\n",
          .distances = "# pairs\n1 3 4.5 0.5\n2 3 6 0.5\n3 4 5 1\n-9999 0 0 0\n"};
   const TempDir lf_dir;

@@ -343,11 +343,26 @@ TEST(KnownDistances, AppendedPairs) {
 }
 
 TEST(KnownDistances, ComputedInDoublePrecision) {
-  // Single precision differences would give 2259.56689 here.
-  set_labels({{1, 1, 1, -853.74f, 362.70f, 608.62f}, {2, 1, 1, 892.64f, -350.68f, -635.12f}});
-  ASSERT_EQ(run_step(add_known_distances).status, 0);
-  ASSERT_EQ(n_pairs, 1);
-  EXPECT_EQ(pair_distance[0], 0x1.1a7226p+11f);
+  // Each pair of points tells the double-precision result from a float one:
+  // the first from a float difference in any one axis, the second from float
+  // differences or float squares and sums (1259.67383), the third from
+  // all-float arithmetic (2259.56689).
+  struct Case {
+    Label a;
+    Label b;
+    float distance;
+  };
+  const Case cases[] = {
+      {{1, 1, 1, -418.85f, -449.98f, -989.97f}, {2, 1, 1, 265.31f, 418.18f, -412.58f}, 0x1.37c3c4p+10f},
+      {{1, 1, 1, -764.60f, -365.89f, 944.92f}, {2, 1, 1, -357.17f, 714.80f, 442.04f}, 0x1.3aeb22p+10f},
+      {{1, 1, 1, -853.74f, 362.70f, 608.62f}, {2, 1, 1, 892.64f, -350.68f, -635.12f}, 0x1.1a7226p+11f},
+  };
+  for (const Case& c : cases) {
+    set_labels({c.a, c.b});
+    ASSERT_EQ(run_step(add_known_distances).status, 0);
+    ASSERT_EQ(n_pairs, 1);
+    EXPECT_EQ(pair_distance[0], c.distance);
+  }
 }
 
 TEST(KnownDistances, Capacity) {
