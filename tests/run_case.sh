@@ -3,7 +3,7 @@
 # program there with the case's args, and compares every file of expected/
 # (stderr.txt and exit.txt included) byte for byte.
 set -u
-bin=$1
+bin=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")  # the run happens elsewhere
 case_dir=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
