@@ -31,7 +31,7 @@ namespace quorlance {
 
 namespace {
 
-constexpr int group = 8;
+constexpr int group = 4;
 constexpr int max_groups = (max_pairs + group - 1) / group;
 
 // Per-call work tables, static so that a relaxation allocates nothing.
@@ -61,7 +61,6 @@ std::array<int, 3 * max_labels> groups_until;
 std::array<int, 3 * max_labels> moves_until;
 std::array<int, max_labels> move_order;
 
-std::array<double, max_labels> pass_energy;
 int passes_made = 0;
 
 // Label index of each pair end: the last label with that number, as a scan
@@ -242,10 +241,6 @@ inline void move_label(int i, PassState& pass) {
     fy = fy + term_y[t];
     fz = fz + term_z[t];
   }
-  double energy = 0.0;
-  for (int e = energy_begin[i]; e < energy_begin[i + 1]; ++e) energy = energy + term_energy[energy_term[e]];
-  pass_energy[i] = energy;
-
   const double norm = std::sqrt((fx * fx + fy * fy) + fz * fz);
   if (norm != 0.0) {
     const double q = 1.0 / norm;
@@ -315,7 +310,12 @@ bool minimize_configuration() {
   } while (pass.pass_max > grad_threshold && passes < max_passes);
 
   passes_made = passes;
-  for (int i = 0; i < n_labels; ++i) label_energy[i] = pass_energy[i] + pass_energy[i];
+  // The energies of the last pass, from its terms, still in the table.
+  for (int i = 0; i < n_labels; ++i) {
+    double energy = 0.0;
+    for (int e = energy_begin[i]; e < energy_begin[i + 1]; ++e) energy = energy + term_energy[energy_term[e]];
+    label_energy[i] = energy + energy;
+  }
   return pass.pass_max > grad_threshold;
 }
 

@@ -101,8 +101,8 @@ void restart_refills(int s) {
   for (int t = 0; t < block; ++t) {
     v = rng_next(v);
     gen.refill_value[t] = static_cast<std::uint32_t>(v);
-    gen.refill_next[t] = slot_of(v);
-    gen.refill_deviate[t] = to_deviate(v);
+    gen.refill[t].next = slot_of(v);
+    gen.refill[t].deviate = to_deviate(v);
   }
   gen.position = 0;
   gen.state = s;
@@ -144,8 +144,7 @@ inline void draw(double* out, int count) {
     }
     Slot* const next = cur->next;  // the serial chain
     out[k] = cur->deviate;
-    cur->next = gen.refill_next[t];
-    cur->deviate = gen.refill_deviate[t];
+    *cur = gen.refill[t];
     ++t;
     cur = next;
   }
@@ -153,21 +152,6 @@ inline void draw(double* out, int count) {
   gen.position = t;
   gen.state = static_cast<int>(gen.refill_value[t - 1]);
   gen.output = out[count - 1];
-}
-
-// `count` Gaussian deviates, their draws made a chunk at a time.
-void gauss_values(double* out, int count) {
-  constexpr int chunk = 32;
-  std::array<double, 8 * chunk> deviate;
-  for (int g0 = 0; g0 < count; g0 += chunk) {
-    const int n = std::min(chunk, count - g0);
-    draw(deviate.data(), 8 * n);
-    for (int g = 0; g < n; ++g) {
-      double sum = 0.0;
-      for (int k = 0; k < 8; ++k) sum = sum + deviate[8 * g + k];
-      out[g0 + g] = (sum - 4.0) * gauss_scale;
-    }
-  }
 }
 
 // The next block, value t from value t: SSE2, two values at a time.
@@ -188,8 +172,10 @@ void next_block_sse2() {
     const __m128i j = _mm_srli_epi64(_mm_mul_epu32(r, sm), slot_shift);  // slot - 1
     const __m128i r32 = _mm_shuffle_epi32(r, _MM_SHUFFLE(3, 1, 2, 0));
     _mm_storel_epi64(reinterpret_cast<__m128i*>(&gen.refill_value[t]), r32);
-    _mm_store_si128(reinterpret_cast<__m128i*>(&gen.refill_next[t]), _mm_add_epi64(first_slot, _mm_slli_epi64(j, 4)));
-    _mm_store_pd(&gen.refill_deviate[t], _mm_div_pd(_mm_cvtepi32_pd(r32), divisor));
+    const __m128d next = _mm_castsi128_pd(_mm_add_epi64(first_slot, _mm_slli_epi64(j, 4)));
+    const __m128d deviate = _mm_div_pd(_mm_cvtepi32_pd(r32), divisor);
+    _mm_store_pd(reinterpret_cast<double*>(&gen.refill[t]), _mm_unpacklo_pd(next, deviate));
+    _mm_store_pd(reinterpret_cast<double*>(&gen.refill[t + 1]), _mm_unpackhi_pd(next, deviate));
   }
 }
 
@@ -213,8 +199,12 @@ __attribute__((target("avx2"))) void next_block_avx2() {
     const __m256i j = _mm256_srli_epi64(_mm256_mul_epu32(r, sm), slot_shift);  // slot - 1
     const __m128i r32 = _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(r, gather_low));
     _mm_store_si128(reinterpret_cast<__m128i*>(&gen.refill_value[t]), r32);
-    _mm256_store_si256(reinterpret_cast<__m256i*>(&gen.refill_next[t]), _mm256_add_epi64(first_slot, _mm256_slli_epi64(j, 4)));
-    _mm256_store_pd(&gen.refill_deviate[t], _mm256_div_pd(_mm256_cvtepi32_pd(r32), divisor));
+    const __m256d next = _mm256_castsi256_pd(_mm256_add_epi64(first_slot, _mm256_slli_epi64(j, 4)));
+    const __m256d deviate = _mm256_div_pd(_mm256_cvtepi32_pd(r32), divisor);
+    const __m256d even = _mm256_unpacklo_pd(next, deviate);  // entries t, t + 2
+    const __m256d odd = _mm256_unpackhi_pd(next, deviate);   // entries t + 1, t + 3
+    _mm256_store_pd(reinterpret_cast<double*>(&gen.refill[t]), _mm256_permute2f128_pd(even, odd, 0x20));
+    _mm256_store_pd(reinterpret_cast<double*>(&gen.refill[t + 2]), _mm256_permute2f128_pd(even, odd, 0x31));
   }
 }
 
@@ -252,18 +242,16 @@ double uniform_dev(int& state) {
 }
 
 double gauss_dev() {
-  sync(rng_seed);
-  double g;
-  gauss_values(&g, 1);
-  rng_seed = gen.state;
+  GaussCursor cursor = gauss_open();
+  const double g = gauss_next(cursor);
+  gauss_close(cursor);
   return g;
 }
 
 void gauss_fill(std::span<double> out) {
-  if (out.empty()) return;
-  sync(rng_seed);
-  gauss_values(out.data(), static_cast<int>(out.size()));
-  rng_seed = gen.state;
+  GaussCursor cursor = gauss_open();
+  for (double& g : out) g = gauss_next(cursor);
+  gauss_close(cursor);
 }
 
 GaussCursor gauss_open() {

@@ -68,8 +68,7 @@ struct Generator {
   // The block of refill values in use, with their slots and deviates; the
   // entries past `block` are made along but never used.
   alignas(32) std::array<std::uint32_t, block_room> refill_value{};
-  alignas(32) std::array<Slot*, block_room> refill_next{};
-  alignas(32) std::array<double, block_room> refill_deviate{};
+  alignas(32) std::array<Slot, block_room> refill{};
   int position = 0;  // next unused refill, `block` when the block is spent
   // The state word as this generator last left it; any other value means a
   // caller set it and the refill values must be made again from it.
@@ -89,28 +88,42 @@ struct GaussCursor {
   double output;  // deviate of the last value taken out
 };
 
+namespace rng_detail {
+
+// One draw: the entry at cur is taken out and replaced by the next refill.
+inline Slot* take(Slot* cur, const Slot& refill, double& deviate) {
+  Slot* const next = cur->next;  // the serial chain
+  deviate = cur->deviate;
+  *cur = refill;
+  return next;
+}
+
+}  // namespace rng_detail
+
 inline double gauss_next(GaussCursor& cursor) {
-  rng_detail::Generator& g = rng_detail::gen;
   rng_detail::Slot* cur = cursor.selected;
   int t = cursor.position;
-  double sum = 0.0;
-  double last = 0.0;
-  for (int k = 0; k < 8; ++k) {
-    if (t == rng_detail::block) {
-      rng_detail::next_block();
-      t = 0;
+  double d[8];
+  if (t + 8 <= rng_detail::block) {
+    // The common case: the eight refills are in the block, no checks.
+    const rng_detail::Slot* const refill = &rng_detail::gen.refill[static_cast<std::size_t>(t)];
+    for (int k = 0; k < 8; ++k) cur = rng_detail::take(cur, refill[k], d[k]);
+    t += 8;
+  } else {
+    for (int k = 0; k < 8; ++k) {
+      if (t == rng_detail::block) {
+        rng_detail::next_block();
+        t = 0;
+      }
+      cur = rng_detail::take(cur, rng_detail::gen.refill[static_cast<std::size_t>(t)], d[k]);
+      ++t;
     }
-    rng_detail::Slot* const next = cur->next;  // the serial chain
-    last = cur->deviate;
-    sum = sum + last;
-    cur->next = g.refill_next[t];
-    cur->deviate = g.refill_deviate[t];
-    ++t;
-    cur = next;
   }
   cursor.selected = cur;
   cursor.position = t;
-  cursor.output = last;
+  cursor.output = d[7];
+  double sum = 0.0;
+  for (int k = 0; k < 8; ++k) sum = sum + d[k];
   return (sum - 4.0) * gauss_scale;
 }
 
