@@ -125,33 +125,12 @@ void initialise(int& state) {
   restart_refills(v);
 }
 
-void sync(int& state) {
+__attribute__((noinline)) void sync(int& state) {
   if (state < 0 || !gen.ready) {
     initialise(state);
   } else if (state != gen.state) {
     restart_refills(state);
   }
-}
-
-// `count` (> 0) draws; their deviates go to `out`.
-inline void draw(double* out, int count) {
-  Slot* cur = gen.selected;
-  int t = gen.position;
-  for (int k = 0; k < count; ++k) {
-    if (t == block) {
-      rng_detail::next_block();
-      t = 0;
-    }
-    Slot* const next = cur->next;  // the serial chain
-    out[k] = cur->deviate;
-    *cur = gen.refill[t];
-    ++t;
-    cur = next;
-  }
-  gen.selected = cur;
-  gen.position = t;
-  gen.state = static_cast<int>(gen.refill_value[t - 1]);
-  gen.output = out[count - 1];
 }
 
 // The next block, value t from value t: SSE2, two values at a time.
@@ -234,9 +213,18 @@ int rng_slot(int value) {
 }
 
 double uniform_dev(int& state) {
-  sync(state);
+  if (state != gen.state || state < 0 || !gen.ready) [[unlikely]] sync(state);
+  Slot* const cur = gen.selected;
+  int t = gen.position;
+  if (t == block) [[unlikely]] {
+    rng_detail::next_block();
+    t = 0;
+  }
   double result;
-  draw(&result, 1);
+  gen.selected = rng_detail::take(cur, gen.refill[t], result);
+  gen.position = t + 1;
+  gen.state = static_cast<int>(gen.refill_value[t]);
+  gen.output = result;
   state = gen.state;
   return result;
 }
