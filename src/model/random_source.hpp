@@ -107,6 +107,7 @@ inline double gauss_next(GaussCursor& cursor) {
   if (t + 8 <= rng_detail::block) {
     // The common case: the eight refills are in the block, no checks.
     const rng_detail::Slot* const refill = &rng_detail::gen.refill[static_cast<std::size_t>(t)];
+#pragma GCC unroll 8
     for (int k = 0; k < 8; ++k) cur = rng_detail::take(cur, refill[k], d[k]);
     t += 8;
   } else {
@@ -123,6 +124,7 @@ inline double gauss_next(GaussCursor& cursor) {
   cursor.position = t;
   cursor.output = d[7];
   double sum = 0.0;
+#pragma GCC unroll 8
   for (int k = 0; k < 8; ++k) sum = sum + d[k];
   return (sum - 4.0) * gauss_scale;
 }
