@@ -3,6 +3,12 @@
 // and scene on. The input is the positions file, a line "@@@", and the
 // distance file (without the separator everything is the positions file).
 // A run either ends with status 1 or writes finite coordinates everywhere.
+//
+// A relaxation that never settles makes 100000 passes by design; under the
+// sanitizers one such run of 12 labels takes seconds. Jobs larger than
+// max_labels labels or max_pairs pairs are therefore read but not run (the
+// reader targets take inputs of any size), which keeps every input well
+// inside the time limit per input.
 #include <cmath>
 #include <cstring>
 #include <string_view>
@@ -10,6 +16,9 @@
 #include "driver/driver.hpp"
 #include "driver/store.hpp"
 #include "fuzz_support.hpp"
+#include "input/control_file.hpp"
+#include "input/distance_table.hpp"
+#include "input/positions_file.hpp"
 
 using namespace quorlance;
 using quorlance::fuzzing::require;
@@ -17,6 +26,21 @@ using quorlance::fuzzing::require;
 namespace {
 
 constexpr std::string_view separator = "\n@@@\n";
+constexpr int max_labels_run = 12;
+constexpr int max_pairs_run = 60;
+
+// Reads the job as the run would; false when it is too large to be run.
+bool small_enough(const std::string& control) {
+  reset_store();
+  control_path = control;
+  const int status = fuzzing::run_guarded([] {
+    read_parameters();
+    read_positions();
+    read_distances();
+    add_known_distances();
+  });
+  return status != 0 || (n_labels <= max_labels_run && n_pairs <= max_pairs_run);
+}
 
 const std::string& control_file() {
   static const std::string path = [] {
@@ -59,6 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzzing::write_bytes(fuzzing::scratch_file("distances.dat"),
                        reinterpret_cast<const std::uint8_t*>(distances.data()), distances.size());
 
+  if (!small_enough(control)) return 0;
   reset_store();
   const char* argv[] = {"quorlance", control.c_str()};
   const int status = run_program(2, argv);

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs what the tests need (Debian packages, only when missing), builds
-# the program and runs every test.
+# the program and runs every test: the Release build's suite (memcheck
+# included), the same suite under the sanitizers, and bounded fuzzing.
+# Exits non-zero at the first stage that fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -22,6 +24,72 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 jobs=$(nproc)
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
-cmake --build build -j "$jobs"
-ctest --test-dir build --output-on-failure -j "$jobs"
+# Build directories; override them to keep several trees apart.
+build=${QUORLANCE_BUILD_DIR:-build}
+build_asan=${QUORLANCE_ASAN_BUILD_DIR:-build-asan}
+build_fuzz=${QUORLANCE_FUZZ_BUILD_DIR:-build-fuzz}
+fuzz_seconds=${QUORLANCE_FUZZ_SECONDS:-30}
+
+stage() { printf '\n=== %s ===\n' "$*"; }
+
+stage "Release build and tests"
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release
+cmake --build "$build" -j "$jobs"
+ctest --test-dir "$build" --output-on-failure -j "$jobs"
+
+# The whole suite again with AddressSanitizer and UndefinedBehaviorSanitizer;
+# the first report ends the test that made it. Tests labelled slow are left
+# to the Release stage.
+stage "Sanitizer build and tests"
+cmake -S . -B "$build_asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORLANCE_SANITIZE=ON
+cmake --build "$build_asan" -j "$jobs"
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  ctest --test-dir "$build_asan" --output-on-failure -j "$jobs" -LE slow
+
+# Bounded fuzzing with clang: every regression input once, then each target
+# for a fixed time from the seed corpus. Any crash, sanitizer report, broken
+# invariant or input running past its time limit fails the stage; the input
+# is kept under the scratch directory printed below.
+stage "Fuzzing, ${fuzz_seconds} s per target"
+cmake -S . -B "$build_fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+  -DQUORLANCE_FUZZ=ON -DQUORLANCE_TESTS=OFF
+cmake --build "$build_fuzz" -j "$jobs"
+scratch=$(mktemp -d /tmp/quorlance-fuzz-ci-XXXXXX)
+echo "fuzz scratch: $scratch"
+declare -A timeout_of=([control_file]=10 [positions]=10 [distances]=10 [whole_run]=20)
+pids=()
+for target in control_file positions distances whole_run; do
+  (
+    set -e
+    fuzzer="$build_fuzz/fuzz/fuzz_$target"
+    flags=(-timeout="${timeout_of[$target]}" -rss_limit_mb=2048 -max_len=4096 -close_fd_mask=2
+           -artifact_prefix="$scratch/$target-")
+    regressions=(fuzz/regressions/"$target"/*)
+    if [ -e "${regressions[0]}" ]; then
+      "$fuzzer" "${flags[@]}" "${regressions[@]}" >"$scratch/$target-regressions.log" 2>&1
+    fi
+    mkdir -p "$scratch/corpus-$target"
+    "$fuzzer" "${flags[@]}" -max_total_time="$fuzz_seconds" -print_final_stats=1 \
+      "$scratch/corpus-$target" fuzz/corpus/"$target" >"$scratch/$target.log" 2>&1
+  ) &
+  pids+=("$!:$target")
+done
+failed=0
+for entry in "${pids[@]}"; do
+  pid=${entry%%:*}
+  target=${entry#*:}
+  if wait "$pid"; then
+    echo "fuzz_$target: $(grep -a -m1 -E '^stat::number_of_executed_units' "$scratch/$target.log" | awk '{print $2}') inputs, no finding"
+  else
+    failed=1
+    echo "fuzz_$target FAILED:"
+    for log in "$scratch/$target-regressions.log" "$scratch/$target.log"; do
+      [ -f "$log" ] && grep -a -A40 -m1 -E 'ERROR|invariant broken|timeout|SUMMARY' "$log"
+    done
+    find "$scratch" -maxdepth 1 -name "$target-*" ! -name '*.log' -print
+  fi
+done
+[ "$failed" -eq 0 ] || { echo "fuzzing found a fault; inputs kept in $scratch"; exit 1; }
+rm -rf "$scratch"
+echo
+echo "All stages passed."
