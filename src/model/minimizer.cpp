@@ -38,6 +38,8 @@ constexpr int max_groups = (max_pairs + group - 1) / group;
 std::array<int, max_groups * group> end_a;
 std::array<int, max_groups * group> end_b;
 std::array<double, 3 * max_labels> kicks;
+// Target distance of each pair, widened, with room for a whole last group.
+alignas(32) std::array<double, max_groups * group> pair_target;
 
 // Terms of the pass: [p] the term added to end b, [negated + p] its
 // negation, added to end a. Each half has room for a whole last group.
@@ -154,7 +156,7 @@ void group_terms_sse2(int p0) {
     const __m128d dx = _mm_sub_pd(_mm_setr_pd(cur_x[a0], cur_x[a1]), _mm_setr_pd(cur_x[b0], cur_x[b1]));
     const __m128d dy = _mm_sub_pd(_mm_setr_pd(cur_y[a0], cur_y[a1]), _mm_setr_pd(cur_y[b0], cur_y[b1]));
     const __m128d dz = _mm_sub_pd(_mm_setr_pd(cur_z[a0], cur_z[a1]), _mm_setr_pd(cur_z[b0], cur_z[b1]));
-    const __m128d d0 = _mm_setr_pd(static_cast<double>(pair_distance[p]), static_cast<double>(pair_distance[p + 1]));
+    const __m128d d0 = _mm_load_pd(&pair_target[p]);
     const __m128d d = _mm_sqrt_pd(_mm_add_pd(_mm_add_pd(_mm_mul_pd(dx, dx), _mm_mul_pd(dy, dy)), _mm_mul_pd(dz, dz)));
     const __m128d stretch = _mm_sub_pd(d, d0);
     const __m128d r = _mm_div_pd(one, d);
@@ -189,7 +191,7 @@ __attribute__((target("avx2"))) void group_terms_avx2(int p0) {
                                      _mm256_setr_pd(cur_y[b0], cur_y[b1], cur_y[b2], cur_y[b3]));
     const __m256d dz = _mm256_sub_pd(_mm256_setr_pd(cur_z[a0], cur_z[a1], cur_z[a2], cur_z[a3]),
                                      _mm256_setr_pd(cur_z[b0], cur_z[b1], cur_z[b2], cur_z[b3]));
-    const __m256d d0 = _mm256_cvtps_pd(_mm_loadu_ps(&pair_distance[p]));
+    const __m256d d0 = _mm256_load_pd(&pair_target[p]);
     const __m256d d =
         _mm256_sqrt_pd(_mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(dx, dx), _mm256_mul_pd(dy, dy)), _mm256_mul_pd(dz, dz)));
     const __m256d stretch = _mm256_sub_pd(d, d0);
@@ -215,13 +217,15 @@ void (*const group_terms)(int) = [] {
   return __builtin_cpu_supports("avx2") ? group_terms_avx2 : group_terms_sse2;
 }();
 
-// The last group's unused lanes read pair 0's ends (always a valid label);
-// their terms land in the room past the table and are never read.
-void pad_last_group() {
+// The last group's unused lanes read label 0 at both ends; their terms land
+// in the room past the table and are never read.
+void widen_targets() {
   const int n_groups = (n_pairs + group - 1) / group;
+  for (int p = 0; p < n_pairs; ++p) pair_target[p] = static_cast<double>(pair_distance[p]);
   for (int p = n_pairs; p < n_groups * group; ++p) {
     end_a[p] = 0;
     end_b[p] = 0;
+    pair_target[p] = 0.0;
   }
 }
 
@@ -294,7 +298,7 @@ void clear_forces() {
 
 bool minimize_configuration() {
   resolve_pair_ends();
-  pad_last_group();
+  widen_targets();
   build_term_lists();
   const int n_kicks = 3 * n_labels;
   build_schedule(n_kicks);
