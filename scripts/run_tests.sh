@@ -64,10 +64,12 @@ for target in control_file positions distances whole_run; do
     fuzzer="$build_fuzz/fuzz/fuzz_$target"
     flags=(-timeout="${timeout_of[$target]}" -rss_limit_mb=2048 -max_len=4096 -close_fd_mask=2
            -artifact_prefix="$scratch/$target-")
-    regressions=(fuzz/regressions/"$target"/*)
-    if [ -e "${regressions[0]}" ]; then
-      "$fuzzer" "${flags[@]}" "${regressions[@]}" >"$scratch/$target-regressions.log" 2>&1
-    fi
+    # libFuzzer does not time inputs it is only asked to run: timeout does.
+    for input in fuzz/regressions/"$target"/*; do
+      [ -f "$input" ] || continue
+      timeout "${timeout_of[$target]}" "$fuzzer" "${flags[@]}" "$input" >>"$scratch/$target-regressions.log" 2>&1 ||
+        { echo "regression input $input failed (status $?)" >>"$scratch/$target-regressions.log"; exit 1; }
+    done
     mkdir -p "$scratch/corpus-$target"
     "$fuzzer" "${flags[@]}" -max_total_time="$fuzz_seconds" -print_final_stats=1 \
       "$scratch/corpus-$target" fuzz/corpus/"$target" >"$scratch/$target.log" 2>&1
@@ -84,7 +86,7 @@ for entry in "${pids[@]}"; do
     failed=1
     echo "fuzz_$target FAILED:"
     for log in "$scratch/$target-regressions.log" "$scratch/$target.log"; do
-      [ -f "$log" ] && grep -a -A40 -m1 -E 'ERROR|invariant broken|timeout|SUMMARY' "$log"
+      [ -f "$log" ] && grep -a -A40 -m1 -E 'ERROR|invariant broken|timeout|SUMMARY|regression input' "$log"
     done
     find "$scratch" -maxdepth 1 -name "$target-*" ! -name '*.log' -print
   fi
