@@ -17,7 +17,7 @@ status=0
 "$valgrind" --tool=memcheck --error-exitcode=99 --leak-check=full --show-leak-kinds=definite,indirect,possible \
   --errors-for-leak-kinds=definite,indirect,possible --log-file=memcheck.log \
   "$bin" "$control" 2>run.stderr || status=$?
-grep -E 'ERROR SUMMARY|in use at exit|definitely lost|indirectly lost|possibly lost|still reachable|All heap blocks' memcheck.log | sed 's/^==[0-9]*== //'
+grep -E 'ERROR SUMMARY|total heap usage|in use at exit|definitely lost|indirectly lost|possibly lost|still reachable|All heap blocks' memcheck.log | sed 's/^==[0-9]*== //'
 if [ "$status" -ne 0 ]; then
   echo "exit status $status"
   cat memcheck.log
