@@ -108,6 +108,30 @@ void write_job(const TempDir& dir, const std::string& control, const std::vector
   dir.write("distances.dat", distances_text(pairs));
 }
 
+// reset_store hands most of the ensemble tables back to the kernel and
+// clears their partial end pages by hand: every element, the first and the
+// last included, must read zero afterwards, and stay writable.
+TEST(Capacity, ResetStoreClearsEveryEnsembleElement) {
+  for (EnsembleTable* t : {&ens_x, &ens_y, &ens_z, &ens_energy}) {
+    for (auto& row : *t) row.fill(1.5);
+  }
+  reset_store();
+  for (const EnsembleTable* t : {&ens_x, &ens_y, &ens_z, &ens_energy}) {
+    int nonzero = 0;
+    for (const auto& row : *t) {
+      for (const double v : row) nonzero += v != 0.0;
+    }
+    EXPECT_EQ(nonzero, 0);
+  }
+  ens_x[max_labels - 1][config_slots - 1] = 2.5;
+  ens_energy[0][0] = -1.0;
+  EXPECT_EQ(ens_x[max_labels - 1][config_slots - 1], 2.5);
+  EXPECT_EQ(ens_energy[0][0], -1.0);
+  reset_store();
+  EXPECT_EQ(ens_x[max_labels - 1][config_slots - 1], 0.0);
+  EXPECT_EQ(ens_energy[0][0], 0.0);
+}
+
 TEST(Capacity, ThreeHundredNinetyNineLabels) {
   const TempDir dir;
   const std::vector<Label> labels = scattered_labels(max_labels, 11);
