@@ -2,7 +2,8 @@
 // file: two configurations, threshold 1.0, fluctuation analysis, mirror file
 // and scene on. The input is the positions file, a line "@@@", and the
 // distance file (without the separator everything is the positions file).
-// A run either ends with status 1 or writes finite coordinates everywhere.
+// A run either ends with status 1 before any output exists, or writes
+// finite coordinates everywhere and files of the expected shape.
 //
 // A relaxation that never settles makes 100000 passes by design; under the
 // sanitizers one such run of 12 labels takes seconds. Jobs larger than
@@ -10,7 +11,8 @@
 // reader targets take inputs of any size), which keeps every input well
 // inside the time limit per input.
 #include <cmath>
-#include <cstring>
+#include <cstdio>
+#include <string>
 #include <string_view>
 
 #include "driver/driver.hpp"
@@ -60,6 +62,23 @@ const std::string& control_file() {
   return path;
 }
 
+int count_of(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+std::string contents(const std::string& path) {
+  std::string text;
+  if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+    char buffer[4096];
+    std::size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, got);
+    std::fclose(f);
+  }
+  return text;
+}
+
 bool all_finite(const EnsembleTable& t) {
   for (int l = 0; l < n_labels; ++l) {
     for (int c = 0; c < n_configs; ++c) {
@@ -84,14 +103,33 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                        reinterpret_cast<const std::uint8_t*>(distances.data()), distances.size());
 
   if (!small_enough(control)) return 0;
+  const std::string pdb = fuzzing::scratch_file("out.pdb");
+  const std::string mirror = fuzzing::scratch_file("out_mirror.pdb");
+  const std::string scene = fuzzing::scratch_file("run.pov");
+  for (const std::string* f : {&pdb, &mirror, &scene}) std::remove(f->c_str());
   reset_store();
   const char* argv[] = {"quorlance", control.c_str()};
   const int status = run_program(2, argv);
   require(status == 0 || status == 1, "exit status other than 0 or 1");
-  if (status != 0) return 0;
+  if (status != 0) {
+    // Every failure here is an input error: it must end the run before any output is opened.
+    for (const std::string* f : {&pdb, &mirror, &scene}) {
+      std::FILE* left = std::fopen(f->c_str(), "rb");
+      if (left != nullptr) std::fclose(left);
+      require(left == nullptr, "output file left by a failed run");
+    }
+    return 0;
+  }
 
   require(n_configs == 2 && n_labels >= 3, "run parameters");
   require(all_finite(ens_x) && all_finite(ens_y) && all_finite(ens_z), "non-finite coordinate");
   require(all_finite(ens_energy), "non-finite energy");
+  const std::string written = contents(pdb);
+  require(count_of(written, "MODEL ") == 2 && count_of(written, "ENDMDL\n") == 2, "models in the PDB file");
+  require(count_of(written, "\nATOM  ") == 2 * n_labels && written.ends_with("ENDMDL\nEND\n"), "atoms in the PDB file");
+  require(count_of(contents(mirror), "\nATOM  ") == 2 * n_labels, "atoms in the mirror file");
+  const std::string picture = contents(scene);
+  require(count_of(picture, "blob  {") == n_labels && count_of(picture, "  sphere { ") == 2 * n_labels,
+          "blobs in the scene");
   return 0;
 }
