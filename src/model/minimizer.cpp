@@ -10,6 +10,7 @@
 
 #include "driver/store.hpp"
 #include "model/random_source.hpp"
+#include "model/vector_paths.hpp"
 
 namespace quorlance {
 
@@ -212,10 +213,7 @@ __attribute__((target("avx2"))) void group_terms_avx2(int p0) {
   }
 }
 
-void (*const group_terms)(int) = [] {
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("avx2") ? group_terms_avx2 : group_terms_sse2;
-}();
+void (*const group_terms)(int) = use_avx2() ? group_terms_avx2 : group_terms_sse2;
 
 // The last group's unused lanes read label 0 at both ends; their terms land
 // in the room past the table and are never read.

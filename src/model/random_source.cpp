@@ -1,4 +1,5 @@
 #include "model/random_source.hpp"
+#include "model/vector_paths.hpp"
 
 #include <immintrin.h>
 
@@ -187,10 +188,7 @@ __attribute__((target("avx2"))) void next_block_avx2() {
   }
 }
 
-void (*const next_block_impl)() = [] {
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("avx2") ? next_block_avx2 : next_block_sse2;
-}();
+void (*const next_block_impl)() = use_avx2() ? next_block_avx2 : next_block_sse2;
 
 }  // namespace
 
