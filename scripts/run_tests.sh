@@ -35,16 +35,17 @@ stage() { printf '\n=== %s ===\n' "$*"; }
 stage "Release build and tests"
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release
 cmake --build "$build" -j "$jobs"
-ctest --test-dir "$build" --output-on-failure -j "$jobs"
+ctest --test-dir "$build" --output-on-failure --no-tests=error -j "$jobs"
 
 # The whole suite again with AddressSanitizer and UndefinedBehaviorSanitizer;
 # the first report ends the test that made it. Tests labelled slow are left
-# to the Release stage.
-stage "Sanitizer build and tests"
-cmake -S . -B "$build_asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORLANCE_SANITIZE=ON
+# to the Release stage. This build also keeps the hot loops on their SSE2
+# paths, so the reference runs prove them as the Release stage proves AVX2.
+stage "Sanitizer build (SSE2 paths) and tests"
+cmake -S . -B "$build_asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORLANCE_SANITIZE=ON -DQUORLANCE_BASELINE_SIMD=ON
 cmake --build "$build_asan" -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --test-dir "$build_asan" --output-on-failure -j "$jobs" -LE slow
+  ctest --test-dir "$build_asan" --output-on-failure --no-tests=error -j "$jobs" -LE slow
 
 # Bounded fuzzing with clang: every regression input once, then each target
 # for a fixed time from the seed corpus. Any crash, sanitizer report, broken
