@@ -19,13 +19,14 @@ namespace quorlance {
 // overlap the two, everything the pass computes is spread evenly between the
 // draws:
 //
-// - The pairs are taken in groups of eight. A group's distances, reciprocals
+// - The pairs are taken in groups of four. A group's distances, reciprocals
 //   and terms are computed lane by lane, the same IEEE operations in the same
 //   order as one pair at a time (the square roots and divisions, the slow
-//   part, go four to an instruction with AVX2).
-// - The force on a label is the sum of its pairs' terms in pair order, as the
-//   pair-by-pair accumulation makes it; x - t is x + (-t), so each label sums
-//   from a list of its (signed) terms, in pair order.
+//   part, go four to an instruction with AVX2). Coordinates and terms are
+//   32-byte records, so a pair end is one vector load and a term is added to
+//   a label's force with one vector addition.
+// - The force on a label is summed as the pair-by-pair accumulation makes
+//   it, in pair order; the groups run in table order and x - t is x + (-t).
 // - A label moves as soon as the last group holding one of its pairs is done
 //   and its three kicks are drawn. No later pair reads its coordinates, and
 //   its move count is (pass - 1) * n_labels + index + 1 whatever the order.
@@ -38,23 +39,39 @@ constexpr int max_groups = (max_pairs + group - 1) / group;
 // Per-call work tables, static so that a relaxation allocates nothing.
 std::array<int, max_groups * group> end_a;
 std::array<int, max_groups * group> end_b;
-std::array<double, 3 * max_labels> kicks;
 // Target distance of each pair, widened, with room for a whole last group.
 alignas(32) std::array<double, max_groups * group> pair_target;
 
-// Terms of the pass: [p] the term added to end b, [negated + p] its
-// negation, added to end a. Each half has room for a whole last group.
-constexpr int negated = max_groups * group;
-alignas(32) std::array<double, 2 * negated> term_x;
-alignas(32) std::array<double, 2 * negated> term_y;
-alignas(32) std::array<double, 2 * negated> term_z;
-alignas(32) std::array<double, negated> term_energy;
+// One 32-byte record per label or pair, so that a pair end or a label's term
+// is one vector load.
+struct alignas(32) Record {
+  double v[4];
+};
 
-// Per label, in pair order: the force terms it receives (an index into the
-// term tables; a pair naming one label at both ends adds no force) and the
-// energies (such a pair twice).
-std::array<int, max_labels + 1> force_begin;
-std::array<int, 2 * max_pairs> force_term;
+// The working coordinates (x, y, z, 0), copied from and back to cur_x/y/z
+// once per call, and the directions of the last pass, copied to force_x/y/z.
+std::array<Record, max_labels> pos;
+std::array<Record, max_labels> dir;
+// The kicks of the pass, x, y, z label by label; a label's kicks are read
+// four wide, so one more entry.
+std::array<double, 3 * max_labels + 1> kicks;
+
+// Terms of the pass: (tx, ty, tz, stretch) of each pair, with room for a
+// whole last group; the stretches give the energies after the last pass.
+std::array<Record, max_groups * group> term;
+
+// The force on each label, summed as the groups are made: pair by pair in
+// table order, the term added to end b and its negation to end a (x - t is
+// x + (-t)). A pair naming one label at both ends adds no force: its ends,
+// like the unused lanes of the last group, point at the spare record past
+// the labels. A label's record is read and cleared when it moves.
+std::array<Record, max_labels + 1> force_sum;
+constexpr int spare = max_labels;
+std::array<int, max_groups * group> sum_a;
+std::array<int, max_groups * group> sum_b;
+
+// Per label, in pair order: the pairs of its energy (a pair naming the
+// label at both ends twice).
 std::array<int, max_labels + 1> energy_begin;
 std::array<int, 2 * max_pairs> energy_term;
 
@@ -79,35 +96,24 @@ void resolve_pair_ends() {
 }
 
 void build_term_lists() {
-  std::array<int, max_labels> forces{};
   std::array<int, max_labels> energies{};
   for (int p = 0; p < n_pairs; ++p) {
-    if (end_a[p] != end_b[p]) {
-      ++forces[end_a[p]];
-      ++forces[end_b[p]];
-    }
     ++energies[end_a[p]];
     ++energies[end_b[p]];
   }
-  force_begin[0] = 0;
   energy_begin[0] = 0;
-  for (int i = 0; i < n_labels; ++i) {
-    force_begin[i + 1] = force_begin[i] + forces[i];
-    energy_begin[i + 1] = energy_begin[i] + energies[i];
-  }
-  std::array<int, max_labels> force_fill{};
+  for (int i = 0; i < n_labels; ++i) energy_begin[i + 1] = energy_begin[i] + energies[i];
   std::array<int, max_labels> energy_fill{};
-  std::copy_n(force_begin.begin(), n_labels, force_fill.begin());
   std::copy_n(energy_begin.begin(), n_labels, energy_fill.begin());
   for (int p = 0; p < n_pairs; ++p) {
-    const int a = end_a[p];
-    const int b = end_b[p];
-    if (a != b) {
-      force_term[force_fill[a]++] = negated + p;
-      force_term[force_fill[b]++] = p;
-    }
-    energy_term[energy_fill[a]++] = p;
-    energy_term[energy_fill[b]++] = p;
+    energy_term[energy_fill[end_a[p]]++] = p;
+    energy_term[energy_fill[end_b[p]]++] = p;
+  }
+  const int n_groups = (n_pairs + group - 1) / group;
+  for (int p = 0; p < n_groups * group; ++p) {
+    const bool self = p >= n_pairs || end_a[p] == end_b[p];
+    sum_a[p] = self ? spare : end_a[p];
+    sum_b[p] = self ? spare : end_b[p];
   }
 }
 
@@ -117,9 +123,13 @@ void build_term_lists() {
 // earlier than its last group and its last kick.
 constexpr int group_share_percent = 45;
 
+// The kicks that the pair groups are spread over; at least one, so that a
+// pass of one label still makes its groups (there are none) before the move.
+int group_kicks_of(int n_kicks) { return std::min(n_kicks, std::max(1, n_kicks * group_share_percent / 100)); }
+
 void build_schedule(int n_kicks) {
   const int n_groups = (n_pairs + group - 1) / group;
-  const int group_kicks = std::max(1, n_kicks * group_share_percent / 100);
+  const int group_kicks = group_kicks_of(n_kicks);
   std::array<int, max_groups> group_step{};
   groups_until.fill(0);
   for (int g = 0; g < n_groups; ++g) {
@@ -145,76 +155,6 @@ void build_schedule(int n_kicks) {
   std::partial_sum(moves_until.begin(), moves_until.begin() + n_kicks, moves_until.begin());
 }
 
-void group_terms_sse2(int p0) {
-  const __m128d five = _mm_set1_pd(spring_constant);
-  const __m128d factor = _mm_set1_pd(energy_factor);
-  const __m128d one = _mm_set1_pd(1.0);
-  const __m128d zero = _mm_setzero_pd();
-  const __m128d sign = _mm_set1_pd(-0.0);
-  for (int p = p0; p < p0 + group; p += 2) {
-    const int a0 = end_a[p], a1 = end_a[p + 1];
-    const int b0 = end_b[p], b1 = end_b[p + 1];
-    const __m128d dx = _mm_sub_pd(_mm_setr_pd(cur_x[a0], cur_x[a1]), _mm_setr_pd(cur_x[b0], cur_x[b1]));
-    const __m128d dy = _mm_sub_pd(_mm_setr_pd(cur_y[a0], cur_y[a1]), _mm_setr_pd(cur_y[b0], cur_y[b1]));
-    const __m128d dz = _mm_sub_pd(_mm_setr_pd(cur_z[a0], cur_z[a1]), _mm_setr_pd(cur_z[b0], cur_z[b1]));
-    const __m128d d0 = _mm_load_pd(&pair_target[p]);
-    const __m128d d = _mm_sqrt_pd(_mm_add_pd(_mm_add_pd(_mm_mul_pd(dx, dx), _mm_mul_pd(dy, dy)), _mm_mul_pd(dz, dz)));
-    const __m128d stretch = _mm_sub_pd(d, d0);
-    const __m128d r = _mm_div_pd(one, d);
-    const __m128d s5 = _mm_mul_pd(stretch, five);
-    // Two labels at one point: no direction, terms +0.
-    const __m128d has_direction = _mm_cmpneq_pd(d, zero);
-    const __m128d tx = _mm_and_pd(_mm_mul_pd(_mm_mul_pd(s5, dx), r), has_direction);
-    const __m128d ty = _mm_and_pd(_mm_mul_pd(_mm_mul_pd(s5, dy), r), has_direction);
-    const __m128d tz = _mm_and_pd(_mm_mul_pd(_mm_mul_pd(s5, dz), r), has_direction);
-    _mm_store_pd(&term_x[p], tx);
-    _mm_store_pd(&term_y[p], ty);
-    _mm_store_pd(&term_z[p], tz);
-    _mm_storeu_pd(&term_x[negated + p], _mm_xor_pd(tx, sign));
-    _mm_storeu_pd(&term_y[negated + p], _mm_xor_pd(ty, sign));
-    _mm_storeu_pd(&term_z[negated + p], _mm_xor_pd(tz, sign));
-    _mm_store_pd(&term_energy[p], _mm_mul_pd(factor, _mm_mul_pd(stretch, stretch)));
-  }
-}
-
-__attribute__((target("avx2"))) void group_terms_avx2(int p0) {
-  const __m256d five = _mm256_set1_pd(spring_constant);
-  const __m256d factor = _mm256_set1_pd(energy_factor);
-  const __m256d one = _mm256_set1_pd(1.0);
-  const __m256d zero = _mm256_setzero_pd();
-  const __m256d sign = _mm256_set1_pd(-0.0);
-  for (int p = p0; p < p0 + group; p += 4) {
-    const int a0 = end_a[p], a1 = end_a[p + 1], a2 = end_a[p + 2], a3 = end_a[p + 3];
-    const int b0 = end_b[p], b1 = end_b[p + 1], b2 = end_b[p + 2], b3 = end_b[p + 3];
-    const __m256d dx = _mm256_sub_pd(_mm256_setr_pd(cur_x[a0], cur_x[a1], cur_x[a2], cur_x[a3]),
-                                     _mm256_setr_pd(cur_x[b0], cur_x[b1], cur_x[b2], cur_x[b3]));
-    const __m256d dy = _mm256_sub_pd(_mm256_setr_pd(cur_y[a0], cur_y[a1], cur_y[a2], cur_y[a3]),
-                                     _mm256_setr_pd(cur_y[b0], cur_y[b1], cur_y[b2], cur_y[b3]));
-    const __m256d dz = _mm256_sub_pd(_mm256_setr_pd(cur_z[a0], cur_z[a1], cur_z[a2], cur_z[a3]),
-                                     _mm256_setr_pd(cur_z[b0], cur_z[b1], cur_z[b2], cur_z[b3]));
-    const __m256d d0 = _mm256_load_pd(&pair_target[p]);
-    const __m256d d =
-        _mm256_sqrt_pd(_mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(dx, dx), _mm256_mul_pd(dy, dy)), _mm256_mul_pd(dz, dz)));
-    const __m256d stretch = _mm256_sub_pd(d, d0);
-    const __m256d r = _mm256_div_pd(one, d);
-    const __m256d s5 = _mm256_mul_pd(stretch, five);
-    // Two labels at one point: no direction, terms +0.
-    const __m256d has_direction = _mm256_cmp_pd(d, zero, _CMP_NEQ_UQ);
-    const __m256d tx = _mm256_and_pd(_mm256_mul_pd(_mm256_mul_pd(s5, dx), r), has_direction);
-    const __m256d ty = _mm256_and_pd(_mm256_mul_pd(_mm256_mul_pd(s5, dy), r), has_direction);
-    const __m256d tz = _mm256_and_pd(_mm256_mul_pd(_mm256_mul_pd(s5, dz), r), has_direction);
-    _mm256_store_pd(&term_x[p], tx);
-    _mm256_store_pd(&term_y[p], ty);
-    _mm256_store_pd(&term_z[p], tz);
-    _mm256_storeu_pd(&term_x[negated + p], _mm256_xor_pd(tx, sign));
-    _mm256_storeu_pd(&term_y[negated + p], _mm256_xor_pd(ty, sign));
-    _mm256_storeu_pd(&term_z[negated + p], _mm256_xor_pd(tz, sign));
-    _mm256_store_pd(&term_energy[p], _mm256_mul_pd(factor, _mm256_mul_pd(stretch, stretch)));
-  }
-}
-
-void (*const group_terms)(int) = use_avx2() ? group_terms_avx2 : group_terms_sse2;
-
 // The last group's unused lanes read label 0 at both ends; their terms land
 // in the room past the table and are never read.
 void widen_targets() {
@@ -232,51 +172,219 @@ struct PassState {
   double pass_max;
 };
 
-// Sums label i's force and energy and moves it.
-inline void move_label(int i, PassState& pass) {
-  double fx = 0.0;
-  double fy = 0.0;
-  double fz = 0.0;
-  for (int e = force_begin[i]; e < force_begin[i + 1]; ++e) {
-    const int t = force_term[e];
-    fx = fx + term_x[t];
-    fy = fy + term_y[t];
-    fz = fz + term_z[t];
-  }
-  const double norm = std::sqrt((fx * fx + fy * fy) + fz * fz);
-  if (norm != 0.0) {
-    const double q = 1.0 / norm;
-    fx = q * fx;
-    fy = q * fy;
-    fz = q * fz;
-  }
-  force_x[i] = fx;
-  force_y[i] = fy;
-  force_z[i] = fz;
+// The scalar part of a move, shared by both paths: the force's norm, the
+// factor that makes it a direction, the step and the kick amplitude.
+struct MoveScalars {
+  double norm;
+  double q;  // 1 / norm, or 1 when there is no force
+  double step;
+  double amplitude;
+};
+
+inline MoveScalars move_scalars(double fx, double fy, double fz, int i, PassState& pass) {
+  MoveScalars s;
+  s.norm = std::sqrt((fx * fx + fy * fy) + fz * fz);
+  s.q = s.norm != 0.0 ? 1.0 / s.norm : 1.0;
   // A label without force (in no pair) keeps direction (0, 0, 0) and step 0.
-  double step = norm * step_factor;
-  if (step > step_cap) step = step_cap;
+  s.step = s.norm * step_factor;
+  if (s.step > step_cap) s.step = step_cap;
   const int move_count = pass.move_base + i + 1;
-  const double amplitude = (1.0 / move_count) * kick_amplitude;
-  cur_x[i] = (kicks[3 * i] * amplitude + step * fx) + cur_x[i];
-  cur_y[i] = (kicks[3 * i + 1] * amplitude + step * fy) + cur_y[i];
-  cur_z[i] = (kicks[3 * i + 2] * amplitude + step * fz) + cur_z[i];
-  if (norm > pass.pass_max) pass.pass_max = norm;
+  s.amplitude = (1.0 / move_count) * kick_amplitude;
+  if (s.norm > pass.pass_max) pass.pass_max = s.norm;
+  return s;
 }
 
-// One pass: the kicks drawn in move order, the pair groups in table order and
-// the moves as they become ready, all interleaved.
-void pass_interleaved(int n_kicks, PassState& pass) {
+// Both paths compute each lane with the scalar formulas' IEEE operations in
+// their order, so they give the same bits. A record's lanes are x, y, z and
+// a fourth that the force and coordinate arithmetic never reads.
+struct Sse2 {
+  static void add_to(int i, __m128d xy, __m128d zw) {
+    double* f = force_sum[static_cast<std::size_t>(i)].v;
+    _mm_store_pd(f, _mm_add_pd(_mm_load_pd(f), xy));
+    _mm_store_pd(f + 2, _mm_add_pd(_mm_load_pd(f + 2), zw));
+  }
+
+  static void group_terms(int p0) {
+    const __m128d five = _mm_set1_pd(spring_constant);
+    const __m128d one = _mm_set1_pd(1.0);
+    const __m128d zero = _mm_setzero_pd();
+    const __m128d sign = _mm_set1_pd(-0.0);
+    for (int p = p0; p < p0 + group; p += 2) {
+      const double* a0 = pos[end_a[p]].v;
+      const double* a1 = pos[end_a[p + 1]].v;
+      const double* b0 = pos[end_b[p]].v;
+      const double* b1 = pos[end_b[p + 1]].v;
+      const __m128d xy0 = _mm_sub_pd(_mm_load_pd(a0), _mm_load_pd(b0));
+      const __m128d xy1 = _mm_sub_pd(_mm_load_pd(a1), _mm_load_pd(b1));
+      const __m128d zw0 = _mm_sub_pd(_mm_load_pd(a0 + 2), _mm_load_pd(b0 + 2));
+      const __m128d zw1 = _mm_sub_pd(_mm_load_pd(a1 + 2), _mm_load_pd(b1 + 2));
+      const __m128d dx = _mm_unpacklo_pd(xy0, xy1);
+      const __m128d dy = _mm_unpackhi_pd(xy0, xy1);
+      const __m128d dz = _mm_unpacklo_pd(zw0, zw1);
+      const __m128d d0 = _mm_load_pd(&pair_target[p]);
+      const __m128d d = _mm_sqrt_pd(_mm_add_pd(_mm_add_pd(_mm_mul_pd(dx, dx), _mm_mul_pd(dy, dy)), _mm_mul_pd(dz, dz)));
+      const __m128d stretch = _mm_sub_pd(d, d0);
+      const __m128d r = _mm_div_pd(one, d);
+      const __m128d s5 = _mm_mul_pd(stretch, five);
+      // Two labels at one point: no direction, terms +0.
+      const __m128d has_direction = _mm_cmpneq_pd(d, zero);
+      const __m128d tx = _mm_and_pd(_mm_mul_pd(_mm_mul_pd(s5, dx), r), has_direction);
+      const __m128d ty = _mm_and_pd(_mm_mul_pd(_mm_mul_pd(s5, dy), r), has_direction);
+      const __m128d tz = _mm_and_pd(_mm_mul_pd(_mm_mul_pd(s5, dz), r), has_direction);
+      const __m128d txy0 = _mm_unpacklo_pd(tx, ty);
+      const __m128d txy1 = _mm_unpackhi_pd(tx, ty);
+      const __m128d tzs0 = _mm_unpacklo_pd(tz, stretch);
+      const __m128d tzs1 = _mm_unpackhi_pd(tz, stretch);
+      double* t0 = term[p].v;
+      double* t1 = term[p + 1].v;
+      _mm_store_pd(t0, txy0);
+      _mm_store_pd(t0 + 2, tzs0);
+      _mm_store_pd(t1, txy1);
+      _mm_store_pd(t1 + 2, tzs1);
+      add_to(sum_b[p], txy0, tzs0);
+      add_to(sum_a[p], _mm_xor_pd(txy0, sign), _mm_xor_pd(tzs0, sign));
+      add_to(sum_b[p + 1], txy1, tzs1);
+      add_to(sum_a[p + 1], _mm_xor_pd(txy1, sign), _mm_xor_pd(tzs1, sign));
+    }
+  }
+
+  static void move_label(int i, PassState& pass) {
+    double* sum = force_sum[static_cast<std::size_t>(i)].v;
+    __m128d fxy = _mm_load_pd(sum);
+    __m128d fzw = _mm_load_pd(sum + 2);
+    _mm_store_pd(sum, _mm_setzero_pd());
+    _mm_store_pd(sum + 2, _mm_setzero_pd());
+    fzw = _mm_move_sd(_mm_setzero_pd(), fzw);  // the fourth lane summed stretches
+    const MoveScalars s =
+        move_scalars(_mm_cvtsd_f64(fxy), _mm_cvtsd_f64(_mm_unpackhi_pd(fxy, fxy)), _mm_cvtsd_f64(fzw), i, pass);
+    if (s.norm != 0.0) {
+      const __m128d q = _mm_set1_pd(s.q);
+      fxy = _mm_mul_pd(q, fxy);
+      fzw = _mm_mul_pd(q, fzw);
+    }
+    _mm_store_pd(dir[i].v, fxy);
+    _mm_store_pd(dir[i].v + 2, fzw);
+    const __m128d amplitude = _mm_set1_pd(s.amplitude);
+    const __m128d step = _mm_set1_pd(s.step);
+    double* c = pos[i].v;
+    const double* k = &kicks[3 * static_cast<std::size_t>(i)];
+    _mm_store_pd(c, _mm_add_pd(_mm_add_pd(_mm_mul_pd(_mm_loadu_pd(k), amplitude), _mm_mul_pd(step, fxy)), _mm_load_pd(c)));
+    _mm_store_pd(c + 2,
+                 _mm_add_pd(_mm_add_pd(_mm_mul_pd(_mm_load_sd(k + 2), amplitude), _mm_mul_pd(step, fzw)), _mm_load_pd(c + 2)));
+  }
+};
+
+struct Avx2 {
+  __attribute__((target("avx2"))) static inline void add_to(int i, __m256d t) {
+    double* f = force_sum[static_cast<std::size_t>(i)].v;
+    _mm256_store_pd(f, _mm256_add_pd(_mm256_load_pd(f), t));
+  }
+
+  __attribute__((target("avx2"))) static inline void group_terms(int p0) {
+    const __m256d five = _mm256_set1_pd(spring_constant);
+    const __m256d one = _mm256_set1_pd(1.0);
+    const __m256d zero = _mm256_setzero_pd();
+    const __m256d sign = _mm256_set1_pd(-0.0);
+    const __m256d r0 = _mm256_sub_pd(_mm256_load_pd(pos[end_a[p0]].v), _mm256_load_pd(pos[end_b[p0]].v));
+    const __m256d r1 = _mm256_sub_pd(_mm256_load_pd(pos[end_a[p0 + 1]].v), _mm256_load_pd(pos[end_b[p0 + 1]].v));
+    const __m256d r2 = _mm256_sub_pd(_mm256_load_pd(pos[end_a[p0 + 2]].v), _mm256_load_pd(pos[end_b[p0 + 2]].v));
+    const __m256d r3 = _mm256_sub_pd(_mm256_load_pd(pos[end_a[p0 + 3]].v), _mm256_load_pd(pos[end_b[p0 + 3]].v));
+    const __m256d xz01 = _mm256_unpacklo_pd(r0, r1);  // x0 x1 z0 z1
+    const __m256d yw01 = _mm256_unpackhi_pd(r0, r1);  // y0 y1 . .
+    const __m256d xz23 = _mm256_unpacklo_pd(r2, r3);
+    const __m256d yw23 = _mm256_unpackhi_pd(r2, r3);
+    const __m256d dx = _mm256_permute2f128_pd(xz01, xz23, 0x20);
+    const __m256d dy = _mm256_permute2f128_pd(yw01, yw23, 0x20);
+    const __m256d dz = _mm256_permute2f128_pd(xz01, xz23, 0x31);
+    const __m256d d0 = _mm256_load_pd(&pair_target[p0]);
+    const __m256d d =
+        _mm256_sqrt_pd(_mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(dx, dx), _mm256_mul_pd(dy, dy)), _mm256_mul_pd(dz, dz)));
+    const __m256d stretch = _mm256_sub_pd(d, d0);
+    const __m256d r = _mm256_div_pd(one, d);
+    const __m256d s5 = _mm256_mul_pd(stretch, five);
+    // Two labels at one point: no direction, terms +0.
+    const __m256d has_direction = _mm256_cmp_pd(d, zero, _CMP_NEQ_UQ);
+    const __m256d tx = _mm256_and_pd(_mm256_mul_pd(_mm256_mul_pd(s5, dx), r), has_direction);
+    const __m256d ty = _mm256_and_pd(_mm256_mul_pd(_mm256_mul_pd(s5, dy), r), has_direction);
+    const __m256d tz = _mm256_and_pd(_mm256_mul_pd(_mm256_mul_pd(s5, dz), r), has_direction);
+    const __m256d xy02 = _mm256_unpacklo_pd(tx, ty);  // pairs 0 and 2
+    const __m256d xy13 = _mm256_unpackhi_pd(tx, ty);
+    const __m256d zs02 = _mm256_unpacklo_pd(tz, stretch);
+    const __m256d zs13 = _mm256_unpackhi_pd(tz, stretch);
+    const __m256d t0 = _mm256_permute2f128_pd(xy02, zs02, 0x20);
+    const __m256d t1 = _mm256_permute2f128_pd(xy13, zs13, 0x20);
+    const __m256d t2 = _mm256_permute2f128_pd(xy02, zs02, 0x31);
+    const __m256d t3 = _mm256_permute2f128_pd(xy13, zs13, 0x31);
+    _mm256_store_pd(term[p0].v, t0);
+    _mm256_store_pd(term[p0 + 1].v, t1);
+    _mm256_store_pd(term[p0 + 2].v, t2);
+    _mm256_store_pd(term[p0 + 3].v, t3);
+    add_to(sum_b[p0], t0);
+    add_to(sum_a[p0], _mm256_xor_pd(t0, sign));
+    add_to(sum_b[p0 + 1], t1);
+    add_to(sum_a[p0 + 1], _mm256_xor_pd(t1, sign));
+    add_to(sum_b[p0 + 2], t2);
+    add_to(sum_a[p0 + 2], _mm256_xor_pd(t2, sign));
+    add_to(sum_b[p0 + 3], t3);
+    add_to(sum_a[p0 + 3], _mm256_xor_pd(t3, sign));
+  }
+
+  __attribute__((target("avx2"))) static inline void move_label(int i, PassState& pass) {
+    double* sum = force_sum[static_cast<std::size_t>(i)].v;
+    __m256d f = _mm256_load_pd(sum);
+    _mm256_store_pd(sum, _mm256_setzero_pd());
+    f = _mm256_blend_pd(f, _mm256_setzero_pd(), 8);  // the fourth lane summed stretches
+    const __m128d fxy = _mm256_castpd256_pd128(f);
+    const MoveScalars s = move_scalars(_mm_cvtsd_f64(fxy), _mm_cvtsd_f64(_mm_unpackhi_pd(fxy, fxy)),
+                                       _mm_cvtsd_f64(_mm256_extractf128_pd(f, 1)), i, pass);
+    if (s.norm != 0.0) f = _mm256_mul_pd(_mm256_set1_pd(s.q), f);
+    _mm256_store_pd(dir[i].v, f);
+    const __m256d kick = _mm256_blend_pd(_mm256_loadu_pd(&kicks[3 * static_cast<std::size_t>(i)]), _mm256_setzero_pd(), 8);
+    const __m256d moved = _mm256_add_pd(
+        _mm256_add_pd(_mm256_mul_pd(kick, _mm256_set1_pd(s.amplitude)), _mm256_mul_pd(_mm256_set1_pd(s.step), f)),
+        _mm256_load_pd(pos[i].v));
+    _mm256_store_pd(pos[i].v, moved);
+  }
+};
+
+// One pass: the kicks drawn in label order, the pair groups in table order
+// over the first part of the kicks and the moves, as they become ready, over
+// the rest.
+template <class Path>
+__attribute__((always_inline)) inline void pass_interleaved(int n_kicks, int group_kicks, PassState& pass) {
   GaussCursor cursor = gauss_open();
   int g = 0;
-  int m = 0;
-  for (int k = 0; k < n_kicks; ++k) {
+  int k = 0;
+  for (; k < group_kicks; ++k) {
     kicks[k] = gauss_next(cursor);
-    for (; g < groups_until[k]; ++g) group_terms(g * group);
-    for (; m < moves_until[k]; ++m) move_label(move_order[m], pass);
+    for (; g < groups_until[k]; ++g) Path::group_terms(g * group);
+  }
+  int m = 0;
+  for (; k < n_kicks; ++k) {
+    kicks[k] = gauss_next(cursor);
+    for (; m < moves_until[k]; ++m) Path::move_label(move_order[m], pass);
   }
   gauss_close(cursor);
 }
+
+template <class Path>
+__attribute__((always_inline)) inline int relax(int n_kicks, PassState& pass) {
+  const int group_kicks = group_kicks_of(n_kicks);
+  int passes = 0;
+  do {
+    pass.pass_max = 0.0;
+    pass_interleaved<Path>(n_kicks, group_kicks, pass);
+    pass.move_base += n_labels;
+    ++passes;
+  } while (pass.pass_max > grad_threshold && passes < max_passes);
+  return passes;
+}
+
+__attribute__((flatten)) int relax_sse2(int n_kicks, PassState& pass) { return relax<Sse2>(n_kicks, pass); }
+
+__attribute__((target("avx2"), flatten)) int relax_avx2(int n_kicks, PassState& pass) { return relax<Avx2>(n_kicks, pass); }
+
+int (*const relax_path)(int, PassState&) = use_avx2() ? relax_avx2 : relax_sse2;
 
 }  // namespace
 
@@ -300,22 +408,33 @@ bool minimize_configuration() {
   build_term_lists();
   const int n_kicks = 3 * n_labels;
   build_schedule(n_kicks);
-  // Entries past n_labels stay cleared; the others are written every pass.
-  clear_forces();
+  for (int i = 0; i < n_labels; ++i) {
+    pos[i] = Record{{cur_x[i], cur_y[i], cur_z[i], 0.0}};
+    force_sum[i] = Record{};
+  }
+  force_sum[spare] = Record{};
   PassState pass{0, 0.0};
-  int passes = 0;
-  do {
-    pass.pass_max = 0.0;
-    pass_interleaved(n_kicks, pass);
-    pass.move_base += n_labels;
-    ++passes;
-  } while (pass.pass_max > grad_threshold && passes < max_passes);
+  passes_made = relax_path(n_kicks, pass);
 
-  passes_made = passes;
-  // The energies of the last pass, from its terms, still in the table.
+  for (int i = 0; i < n_labels; ++i) {
+    cur_x[i] = pos[i].v[0];
+    cur_y[i] = pos[i].v[1];
+    cur_z[i] = pos[i].v[2];
+  }
+  // Entries past n_labels stay cleared.
+  clear_forces();
+  for (int i = 0; i < n_labels; ++i) {
+    force_x[i] = dir[i].v[0];
+    force_y[i] = dir[i].v[1];
+    force_z[i] = dir[i].v[2];
+  }
+  // The energies of the last pass, from its stretches, still in the table.
   for (int i = 0; i < n_labels; ++i) {
     double energy = 0.0;
-    for (int e = energy_begin[i]; e < energy_begin[i + 1]; ++e) energy = energy + term_energy[energy_term[e]];
+    for (int e = energy_begin[i]; e < energy_begin[i + 1]; ++e) {
+      const double stretch = term[energy_term[e]].v[3];
+      energy = energy + energy_factor * (stretch * stretch);
+    }
     label_energy[i] = energy + energy;
   }
   return pass.pass_max > grad_threshold;

@@ -245,7 +245,7 @@ GaussCursor gauss_open() {
   return {gen.selected, gen.position, gen.output};
 }
 
-void gauss_close(const GaussCursor& cursor) {
+void gauss_close(GaussCursor cursor) {
   gen.selected = cursor.selected;
   gen.position = cursor.position;
   if (cursor.position > 0) {

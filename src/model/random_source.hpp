@@ -39,7 +39,7 @@ void gauss_fill(std::span<double> out);
 struct GaussCursor;
 GaussCursor gauss_open();
 inline double gauss_next(GaussCursor& cursor);
-void gauss_close(const GaussCursor& cursor);
+void gauss_close(GaussCursor cursor);
 
 // Back to the uninitialised generator of process start.
 void reset_random_source();
