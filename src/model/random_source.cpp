@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 
@@ -23,7 +24,7 @@ namespace quorlance {
 //   outputs. They are made a block at a time, each from the value one block
 //   before it: 50 steps of the sequence at once are v -> (651 v + 676550) mod
 //   714025, small enough for 32-bit products, so a block is made two values
-//   per SSE2 instruction, slots and deviates included.
+//   per SSE2 instruction (four with AVX2), slots and deviates included.
 
 namespace {
 
@@ -48,6 +49,8 @@ constexpr Jump make_jump(int steps) {
 
 constexpr Jump jump = make_jump(block);
 static_assert(jump.a == 651 && jump.c == 676550);
+static_assert(rng_detail::block_room % 4 == 0 && rng_detail::block_room >= block);
+static_assert(jump.a * (rng_modulus - 1) + jump.c < (std::uint64_t{1} << 32));
 
 // x mod 714025 for x = jump.a * v + jump.c, v in 0..714024, as
 // x - ((x * mod_magic) >> mod_shift) * 714025; floor(x / 714025) for the
@@ -101,7 +104,7 @@ void restart_refills(int s) {
   std::int32_t v = s;
   for (int t = 0; t < block; ++t) {
     v = rng_next(v);
-    gen.refill_value[t] = static_cast<std::uint32_t>(v);
+    gen.refill_value[static_cast<std::size_t>(rng_detail::stored(t))] = static_cast<std::uint64_t>(v);
     gen.refill[t].next = slot_of(v);
     gen.refill[t].deviate = to_deviate(v);
   }
@@ -134,7 +137,14 @@ __attribute__((noinline)) void sync(int& state) {
   }
 }
 
-// The next block, value t from value t: SSE2, two values at a time.
+// The values are below 2^20, so a value's bits ORed into those of 2^52 give
+// the double 2^52 + value exactly, and subtracting 2^52 gives the value.
+constexpr long long two52_bits = 0x4330000000000000;
+constexpr double two52 = 4503599627370496.0;
+static_assert(std::bit_cast<long long>(two52) == two52_bits);
+
+// The next block, stored value s from stored value s: SSE2, two values at a
+// time, refills stored(s) and stored(s + 1).
 void next_block_sse2() {
   const __m128i a = _mm_set1_epi64x(static_cast<long long>(jump.a));
   const __m128i c = _mm_set1_epi64x(static_cast<long long>(jump.c));
@@ -142,25 +152,27 @@ void next_block_sse2() {
   const __m128i modulus = _mm_set1_epi64x(rng_modulus);
   const __m128i sm = _mm_set1_epi64x(static_cast<long long>(slot_magic));
   const __m128i first_slot = _mm_set1_epi64x(reinterpret_cast<long long>(&gen.table[1]));
+  const __m128i exponent = _mm_set1_epi64x(two52_bits);
+  const __m128d offset = _mm_set1_pd(two52);
   const __m128d divisor = _mm_set1_pd(714025.0);
-  const __m128i zero = _mm_setzero_si128();
   for (int t = 0; t < rng_detail::block_room; t += 2) {
-    const __m128i v = _mm_unpacklo_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&gen.refill_value[t])), zero);
+    const __m128i v = _mm_load_si128(reinterpret_cast<const __m128i*>(&gen.refill_value[t]));
     const __m128i x = _mm_add_epi64(_mm_mul_epu32(v, a), c);
     const __m128i q = _mm_srli_epi64(_mm_mul_epu32(x, m), mod_shift);
     const __m128i r = _mm_sub_epi64(x, _mm_mul_epu32(q, modulus));
+    _mm_store_si128(reinterpret_cast<__m128i*>(&gen.refill_value[t]), r);
     const __m128i j = _mm_srli_epi64(_mm_mul_epu32(r, sm), slot_shift);  // slot - 1
-    const __m128i r32 = _mm_shuffle_epi32(r, _MM_SHUFFLE(3, 1, 2, 0));
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(&gen.refill_value[t]), r32);
     const __m128d next = _mm_castsi128_pd(_mm_add_epi64(first_slot, _mm_slli_epi64(j, 4)));
-    const __m128d deviate = _mm_div_pd(_mm_cvtepi32_pd(r32), divisor);
-    _mm_store_pd(reinterpret_cast<double*>(&gen.refill[t]), _mm_unpacklo_pd(next, deviate));
-    _mm_store_pd(reinterpret_cast<double*>(&gen.refill[t + 1]), _mm_unpackhi_pd(next, deviate));
+    const __m128d value = _mm_sub_pd(_mm_castsi128_pd(_mm_or_si128(r, exponent)), offset);
+    const __m128d deviate = _mm_div_pd(value, divisor);
+    _mm_store_pd(reinterpret_cast<double*>(&gen.refill[rng_detail::stored(t)]), _mm_unpacklo_pd(next, deviate));
+    _mm_store_pd(reinterpret_cast<double*>(&gen.refill[rng_detail::stored(t + 1)]), _mm_unpackhi_pd(next, deviate));
   }
 }
 
 // The same with AVX2, four values at a time: the same exact integer steps
-// and the same IEEE divisions, so the same bits.
+// and the same IEEE divisions, so the same bits. The lanes hold refills t,
+// t + 2, t + 1, t + 3, so each unpack is two consecutive refills.
 __attribute__((target("avx2"))) void next_block_avx2() {
   const __m256i a = _mm256_set1_epi64x(static_cast<long long>(jump.a));
   const __m256i c = _mm256_set1_epi64x(static_cast<long long>(jump.c));
@@ -168,23 +180,21 @@ __attribute__((target("avx2"))) void next_block_avx2() {
   const __m256i modulus = _mm256_set1_epi64x(rng_modulus);
   const __m256i sm = _mm256_set1_epi64x(static_cast<long long>(slot_magic));
   const __m256i first_slot = _mm256_set1_epi64x(reinterpret_cast<long long>(&gen.table[1]));
+  const __m256i exponent = _mm256_set1_epi64x(two52_bits);
+  const __m256d offset = _mm256_set1_pd(two52);
   const __m256d divisor = _mm256_set1_pd(714025.0);
-  const __m256i gather_low = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
-  static_assert(rng_detail::block_room % 4 == 0);
   for (int t = 0; t < rng_detail::block_room; t += 4) {
-    const __m256i v = _mm256_cvtepu32_epi64(_mm_load_si128(reinterpret_cast<const __m128i*>(&gen.refill_value[t])));
+    const __m256i v = _mm256_load_si256(reinterpret_cast<const __m256i*>(&gen.refill_value[t]));
     const __m256i x = _mm256_add_epi64(_mm256_mul_epu32(v, a), c);
     const __m256i q = _mm256_srli_epi64(_mm256_mul_epu32(x, m), mod_shift);
     const __m256i r = _mm256_sub_epi64(x, _mm256_mul_epu32(q, modulus));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(&gen.refill_value[t]), r);
     const __m256i j = _mm256_srli_epi64(_mm256_mul_epu32(r, sm), slot_shift);  // slot - 1
-    const __m128i r32 = _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(r, gather_low));
-    _mm_store_si128(reinterpret_cast<__m128i*>(&gen.refill_value[t]), r32);
     const __m256d next = _mm256_castsi256_pd(_mm256_add_epi64(first_slot, _mm256_slli_epi64(j, 4)));
-    const __m256d deviate = _mm256_div_pd(_mm256_cvtepi32_pd(r32), divisor);
-    const __m256d even = _mm256_unpacklo_pd(next, deviate);  // entries t, t + 2
-    const __m256d odd = _mm256_unpackhi_pd(next, deviate);   // entries t + 1, t + 3
-    _mm256_store_pd(reinterpret_cast<double*>(&gen.refill[t]), _mm256_permute2f128_pd(even, odd, 0x20));
-    _mm256_store_pd(reinterpret_cast<double*>(&gen.refill[t + 2]), _mm256_permute2f128_pd(even, odd, 0x31));
+    const __m256d value = _mm256_sub_pd(_mm256_castsi256_pd(_mm256_or_si256(r, exponent)), offset);
+    const __m256d deviate = _mm256_div_pd(value, divisor);
+    _mm256_store_pd(reinterpret_cast<double*>(&gen.refill[t]), _mm256_unpacklo_pd(next, deviate));
+    _mm256_store_pd(reinterpret_cast<double*>(&gen.refill[t + 2]), _mm256_unpackhi_pd(next, deviate));
   }
 }
 
@@ -221,7 +231,7 @@ double uniform_dev(int& state) {
   double result;
   gen.selected = rng_detail::take(cur, gen.refill[t], result);
   gen.position = t + 1;
-  gen.state = static_cast<int>(gen.refill_value[t]);
+  gen.state = static_cast<int>(gen.refill_value[static_cast<std::size_t>(rng_detail::stored(t))]);
   gen.output = result;
   state = gen.state;
   return result;
@@ -249,7 +259,7 @@ void gauss_close(GaussCursor cursor) {
   gen.selected = cursor.selected;
   gen.position = cursor.position;
   if (cursor.position > 0) {
-    gen.state = static_cast<int>(gen.refill_value[cursor.position - 1]);
+    gen.state = static_cast<int>(gen.refill_value[static_cast<std::size_t>(rng_detail::stored(cursor.position - 1))]);
     gen.output = cursor.output;
   }
   rng_seed = gen.state;

@@ -66,8 +66,9 @@ struct Generator {
   bool ready = false;
 
   // The block of refill values in use, with their slots and deviates; the
-  // entries past `block` are made along but never used.
-  alignas(32) std::array<std::uint32_t, block_room> refill_value{};
+  // entries past `block` are made along but never used. The values are one
+  // to a 64-bit word, refill e's at index stored(e).
+  alignas(32) std::array<std::uint64_t, block_room> refill_value{};
   alignas(32) std::array<Slot, block_room> refill{};
   int position = 0;  // next unused refill, `block` when the block is spent
   // The state word as this generator last left it; any other value means a
@@ -76,6 +77,11 @@ struct Generator {
 };
 
 extern Generator gen;
+
+// Where refill e's value is stored: the middle two of every four swapped, so
+// that four values worked on side by side come out as two pairs of
+// consecutive refills. Its own inverse.
+constexpr int stored(int e) { return (e & ~3) | ((e & 1) << 1) | ((e >> 1) & 1); }
 
 // Makes the next block of refill values and sets position to 0.
 void next_block();
