@@ -8,6 +8,7 @@
 
 #include "driver/console.hpp"
 #include "driver/store.hpp"
+#include "input/distance_table.hpp"
 #include "model/ensemble.hpp"
 #include "model/random_source.hpp"
 
@@ -38,12 +39,6 @@ struct Walker {
   bool fixed;  // an uncertainty of 0: the label keeps its position
 };
 
-std::uint64_t number_key(int a, int b) {
-  if (a > b) std::swap(a, b);
-  return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(a)) << 32) |
-         static_cast<std::uint32_t>(b);
-}
-
 struct NeighbourLists {
   std::vector<Restraint> restraints;
   std::vector<Run> runs;
@@ -54,7 +49,7 @@ NeighbourLists build_neighbour_lists() {
   NeighbourLists lists;
   // Pair groups by unordered pair of label numbers, each in pair order.
   std::unordered_map<std::uint64_t, std::vector<int>> pairs_of;
-  for (int t = 0; t < n_pairs; ++t) pairs_of[number_key(pair_label_a[t], pair_label_b[t])].push_back(t);
+  for (int t = 0; t < n_pairs; ++t) pairs_of[label_pair_key(pair_label_a[t], pair_label_b[t])].push_back(t);
 
   struct Group {
     int begin;
@@ -104,7 +99,7 @@ NeighbourLists build_neighbour_lists() {
     Walker w{static_cast<int>(lists.runs.size()), 0, 9999.0, false};
     double smallest = 9999.0;
     for (const int j : neighbours) {
-      const Group& g = groups.at(number_key(label_id[i], label_id[j]));
+      const Group& g = groups.at(label_pair_key(label_id[i], label_id[j]));
       lists.runs.push_back({j, g.begin, g.end});
       if (g.smallest_error < smallest) smallest = g.smallest_error;
       if (g.has_zero_error) w.fixed = true;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "driver/console.hpp"
@@ -24,13 +25,6 @@ bool label_defined(int number) {
   return false;
 }
 
-// One key for the unordered pair of label numbers {a, b}.
-std::uint64_t pair_key(int a, int b) {
-  if (a > b) std::swap(a, b);
-  return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(a)) << 32) |
-         static_cast<std::uint32_t>(b);
-}
-
 struct NewPair {
   int a;
   int b;
@@ -38,6 +32,12 @@ struct NewPair {
 };
 
 }  // namespace
+
+std::uint64_t label_pair_key(int a, int b) {
+  if (a > b) std::swap(a, b);
+  return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(a)) << 32) |
+         static_cast<std::uint32_t>(b);
+}
 
 void read_distances() {
   say("  Reading distance pairs from file    %s ...\n ", distances_path.c_str());
@@ -84,14 +84,14 @@ void read_distances() {
 
 void add_known_distances() {
   std::unordered_set<std::uint64_t> listed;
-  for (int p = 0; p < n_pairs; ++p) listed.insert(pair_key(pair_label_a[p], pair_label_b[p]));
+  for (int p = 0; p < n_pairs; ++p) listed.insert(label_pair_key(pair_label_a[p], pair_label_b[p]));
 
   std::vector<NewPair> added;
   for (int i = 0; i < n_labels; ++i) {
     if (label_known[i] != 1) continue;
     for (int j = i + 1; j < n_labels; ++j) {
       if (label_known[j] != 1) continue;
-      if (listed.count(pair_key(label_id[i], label_id[j])) != 0) continue;
+      if (listed.count(label_pair_key(label_id[i], label_id[j])) != 0) continue;
       // Past the table's capacity already: no need to collect the rest.
       if (n_pairs + static_cast<int>(added.size()) == max_pairs) too_many_pairs();
       const double dx = static_cast<double>(known_x[i]) - static_cast<double>(known_x[j]);
