@@ -156,7 +156,8 @@ void build_schedule(int n_kicks) {
 }
 
 // The last group's unused lanes read label 0 at both ends; their terms land
-// in the room past the table and are never read.
+// in the room past the table and their forces in the spare record, and
+// neither is read.
 void widen_targets() {
   const int n_groups = (n_pairs + group - 1) / group;
   for (int p = 0; p < n_pairs; ++p) pair_target[p] = static_cast<double>(pair_distance[p]);
