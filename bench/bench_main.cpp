@@ -4,26 +4,29 @@
 // with a chain of dependent integer adds (one per core cycle) timed the same
 // way, so they hold also when the core clock differs from the counter rate.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <unistd.h>
 #include <x86intrin.h>
 
+#include <algorithm>
 #include <chrono>
-#include <cstdio>
+#include <cmath>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <random>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "driver/store.hpp"
-#include "fluct/fluctuation.hpp"
-#include "model/minimizer.hpp"
-#include "model/random_source.hpp"
 #include "network.hpp"
-#include "output/model_writer.hpp"
-#include "output/povray_writer.hpp"
+#include "quorlance/core/capacity.hpp"
+#include "quorlance/core/console.hpp"
+#include "quorlance/fluct/fluctuation.hpp"
+#include "quorlance/model/ensemble.hpp"
+#include "quorlance/model/minimizer.hpp"
+#include "quorlance/model/random_source.hpp"
+#include "quorlance/output/model_writer.hpp"
+#include "quorlance/output/povray_writer.hpp"
 
 namespace qb = quorlance::bench;
 using namespace quorlance;
@@ -48,31 +51,26 @@ double ticks_per_cycle() {
   return ratio;
 }
 
-// Console text of the steps goes to /dev/null while this object lives.
-class QuietStderr {
- public:
-  QuietStderr() {
-    std::fflush(stderr);
-    saved_ = dup(2);
-    const int null = open("/dev/null", O_WRONLY);
-    dup2(null, 2);
-    close(null);
-  }
-  ~QuietStderr() {
-    std::fflush(stderr);
-    dup2(saved_, 2);
-    close(saved_);
-  }
+// The steps' console text is formatted as in a run and then dropped.
+Console quiet_console() {
+  return Console([](std::string_view) {});
+}
 
- private:
-  int saved_;
-};
+// The gradient threshold of the relaxations, as in the largest job.
+constexpr double relax_threshold = 0.05;
 
 const qb::Network& network(int labels, int pairs) {
   static std::map<std::pair<int, int>, qb::Network> made;
   auto [it, fresh] = made.try_emplace({labels, pairs});
   if (fresh) it->second = qb::make_network(labels, pairs);
   return it->second;
+}
+
+const qb::LoadedNetwork& loaded_network(int labels, int pairs) {
+  static std::map<std::pair<int, int>, std::unique_ptr<qb::LoadedNetwork>> made;
+  auto [it, fresh] = made.try_emplace({labels, pairs});
+  if (fresh) it->second = std::make_unique<qb::LoadedNetwork>(qb::load_network(network(labels, pairs)));
+  return *it->second;
 }
 
 void set_cycle_counters(benchmark::State& state, unsigned long long ticks, double units) {
@@ -83,14 +81,13 @@ void set_cycle_counters(benchmark::State& state, unsigned long long ticks, doubl
 // One uniform deviate through the public call, as the acceptance test of the
 // fluctuation analysis draws it.
 void BM_UniformDev(benchmark::State& state) {
-  reset_store();
-  rng_seed = 1566;
+  RandomSource random(default_seed);
   constexpr int batch = 4096;
   unsigned long long ticks = 0;
   double units = 0;
   for (auto _ : state) {
     const unsigned long long t0 = __rdtsc();
-    for (int k = 0; k < batch; ++k) benchmark::DoNotOptimize(uniform_dev(rng_seed));
+    for (int k = 0; k < batch; ++k) benchmark::DoNotOptimize(random.uniform_dev(random.rng_seed));
     ticks += __rdtsc() - t0;
     units += batch;
   }
@@ -102,15 +99,14 @@ BENCHMARK(BM_UniformDev);
 // The kicks of one minimizer pass: 3 * labels Gaussian deviates, eight
 // uniform deviates each. The cycle counters are per uniform deviate.
 void BM_GaussFill(benchmark::State& state) {
-  reset_store();
-  rng_seed = 1566;
+  RandomSource random(default_seed);
   const auto n = static_cast<std::size_t>(3 * state.range(0));
   std::vector<double> out(n);
   unsigned long long ticks = 0;
   double units = 0;
   for (auto _ : state) {
     const unsigned long long t0 = __rdtsc();
-    gauss_fill(std::span<double>(out));
+    random.gauss_fill(std::span<double>(out));
     benchmark::DoNotOptimize(out.data());
     ticks += __rdtsc() - t0;
     units += 8.0 * static_cast<double>(n);
@@ -121,14 +117,14 @@ void BM_GaussFill(benchmark::State& state) {
 BENCHMARK(BM_GaussFill)->Arg(399)->Arg(10);
 
 // Seconds per gauss_fill of `count` deviates, best of several rounds.
-double draw_seconds(int count) {
+double draw_seconds(RandomSource& random, int count) {
   std::vector<double> out(static_cast<std::size_t>(count));
   const int reps = std::max(20, 2000000 / count);
   double best = 1e9;
   for (int round = 0; round < 5; ++round) {
     const auto t0 = std::chrono::steady_clock::now();
     for (int r = 0; r < reps; ++r) {
-      gauss_fill(std::span<double>(out));
+      random.gauss_fill(std::span<double>(out));
       benchmark::DoNotOptimize(out.data());
     }
     const std::chrono::duration<double> dt = std::chrono::steady_clock::now() - t0;
@@ -143,20 +139,24 @@ double draw_seconds(int count) {
 void BM_MinimizerPass(benchmark::State& state) {
   const int labels = static_cast<int>(state.range(0));
   const int pairs = static_cast<int>(state.range(1));
-  reset_store();
-  qb::load_network(network(labels, pairs), 0.05);
+  const qb::LoadedNetwork& net = loaded_network(labels, pairs);
+  const Console console = quiet_console();
+  RandomSource random(default_seed);
+  Minimizer minimizer;
+  WorkingConfiguration config;
   double passes = 0;
   double seconds = 0;
   for (auto _ : state) {
     const auto t0 = std::chrono::steady_clock::now();
-    random_start();
-    benchmark::DoNotOptimize(minimize_configuration());
+    random_start(net.labels.n_labels, random, config);
+    benchmark::DoNotOptimize(
+        minimizer.minimize_configuration(net.labels, net.distances, relax_threshold, random, config, console));
     const std::chrono::duration<double> dt = std::chrono::steady_clock::now() - t0;
     seconds += dt.count();
-    passes += last_pass_count();
+    passes += minimizer.last_pass_count();
   }
   const double pass = seconds / passes;
-  const double draws = draw_seconds(3 * labels);
+  const double draws = draw_seconds(random, 3 * labels);
   state.counters["passes"] = passes;
   state.counters["pass_us"] = pass * 1e6;
   state.counters["draws_us"] = draws * 1e6;
@@ -166,10 +166,11 @@ BENCHMARK(BM_MinimizerPass)->Args({399, 1999})->Args({10, 25})->Unit(benchmark::
 
 // An aligned-looking ensemble: the network's point cloud with some noise in
 // every configuration.
-void fill_ensemble(const qb::Network& net, int configs) {
+void fill_ensemble(const qb::Network& net, int configs, Ensemble& ensemble) {
   std::mt19937_64 engine(7);
   std::normal_distribution<double> noise(0.0, 1.0);
-  n_configs = configs;
+  auto& [ens_x, ens_y, ens_z, ens_energy] = ensemble;
+  const int n_labels = static_cast<int>(net.id.size());
   for (int j = 0; j < n_labels; ++j) {
     for (int r = 0; r < configs; ++r) {
       ens_x[j][r] = net.x[j] + noise(engine);
@@ -180,18 +181,27 @@ void fill_ensemble(const qb::Network& net, int configs) {
   }
 }
 
+// The ensemble size of the writer benchmarks, as in the largest job.
+constexpr int ensemble_configs = 2000;
+
 // Fluctuation analysis of 399 labels: with one configuration it is mostly the
 // building of the neighbour lists, with 2000 the whole analysis.
 void BM_Fluctuation(benchmark::State& state) {
   const int configs = static_cast<int>(state.range(0));
+  const qb::LoadedNetwork& net = loaded_network(399, 1999);
+  const Console console = quiet_console();
+  // A fresh run's state for every analysis, made and freed outside the timing.
+  std::unique_ptr<RandomSource> random;
+  std::unique_ptr<WorkingConfiguration> config;
+  std::unique_ptr<Ensemble> ensemble;
   for (auto _ : state) {
     state.PauseTiming();
-    reset_store();
-    qb::load_network(network(399, 1999), 0.05);
-    fill_ensemble(network(399, 1999), configs);
+    random = std::make_unique<RandomSource>(default_seed);
+    config = std::make_unique<WorkingConfiguration>();
+    ensemble = std::make_unique<Ensemble>();
+    fill_ensemble(network(399, 1999), configs, *ensemble);
     state.ResumeTiming();
-    QuietStderr quiet;
-    fluctuation_analysis();
+    fluctuation_analysis(configs, net.labels, net.distances, *random, *config, *ensemble, console);
   }
 }
 BENCHMARK(BM_Fluctuation)->Arg(1)->Arg(2000)->Unit(benchmark::kMillisecond);
@@ -202,33 +212,31 @@ std::string scratch_file(const char* name) {
 
 // The PDB ensemble file for 2000 configurations of 399 labels.
 void BM_WriteModels(benchmark::State& state) {
-  reset_store();
-  qb::load_network(network(399, 1999), 0.05);
-  fill_ensemble(network(399, 1999), 2000);
-  output_path = scratch_file("models.pdb");
-  do_mirror = 0;
+  const qb::LoadedNetwork& net = loaded_network(399, 1999);
+  const Console console = quiet_console();
+  Ensemble ensemble;
+  fill_ensemble(network(399, 1999), ensemble_configs, ensemble);
+  const std::string path = scratch_file("models.pdb");
   for (auto _ : state) {
-    QuietStderr quiet;
-    write_models();
+    write_model_file(path, models_announcement, 1.0, ensemble_configs, net.labels, ensemble, console);
   }
-  state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(output_path));
-  std::filesystem::remove(output_path);
+  state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path));
+  std::filesystem::remove(path);
 }
 BENCHMARK(BM_WriteModels)->Unit(benchmark::kMillisecond);
 
 // The POV-Ray scene for 2000 configurations of 399 labels.
 void BM_WritePovray(benchmark::State& state) {
-  reset_store();
-  qb::load_network(network(399, 1999), 0.05);
-  fill_ensemble(network(399, 1999), 2000);
-  init_colors();
-  pov_path = scratch_file("scene.pov");
+  const qb::LoadedNetwork& net = loaded_network(399, 1999);
+  const Console console = quiet_console();
+  Ensemble ensemble;
+  fill_ensemble(network(399, 1999), ensemble_configs, ensemble);
+  const std::string path = scratch_file("scene.pov");
   for (auto _ : state) {
-    QuietStderr quiet;
-    write_povray();
+    write_povray(path, ensemble_configs, net.labels, ensemble, console);
   }
-  state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(pov_path));
-  std::filesystem::remove(pov_path);
+  state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path));
+  std::filesystem::remove(path);
 }
 BENCHMARK(BM_WritePovray)->Unit(benchmark::kMillisecond);
 

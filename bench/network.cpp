@@ -2,12 +2,15 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <set>
 #include <stdexcept>
+#include <string>
 #include <utility>
 
-#include "driver/store.hpp"
+#include "job_files.hpp"
+#include "quorlance/core/capacity.hpp"
 
 namespace quorlance::bench {
 
@@ -63,60 +66,62 @@ Network make_network(int labels, int pairs, std::uint64_t seed) {
   return net;
 }
 
-void load_network(const Network& net, double threshold) {
+LoadedNetwork load_network(const Network& net) {
   if (static_cast<int>(net.id.size()) > max_labels || static_cast<int>(net.a.size()) > max_pairs) {
-    throw std::invalid_argument("load_network: network exceeds the store");
+    throw std::invalid_argument("load_network: network exceeds a run's capacity");
   }
-  n_labels = static_cast<int>(net.id.size());
-  for (int i = 0; i < n_labels; ++i) {
-    label_id[i] = net.id[i];
-    label_known[i] = 0;
-    label_fit[i] = 1;
+  LoadedNetwork loaded;
+  LabelTable& labels = loaded.labels;
+  labels.n_labels = static_cast<int>(net.id.size());
+  for (int i = 0; i < labels.n_labels; ++i) {
+    labels.label_id[i] = net.id[i];
+    labels.label_known[i] = 0;
+    labels.label_fit[i] = 1;
   }
-  n_pairs = static_cast<int>(net.a.size());
-  for (int p = 0; p < n_pairs; ++p) {
-    pair_label_a[p] = net.a[p];
-    pair_label_b[p] = net.b[p];
-    pair_distance[p] = net.distance[p];
-    pair_error[p] = net.error[p];
+  labels.list_fit_labels();
+  DistanceTable& distances = loaded.distances;
+  distances.n_pairs = static_cast<int>(net.a.size());
+  for (int p = 0; p < distances.n_pairs; ++p) {
+    distances.pair_label_a[p] = net.a[p];
+    distances.pair_label_b[p] = net.b[p];
+    distances.pair_distance[p] = net.distance[p];
+    distances.pair_error[p] = net.error[p];
   }
-  grad_threshold = threshold;
-  rng_seed = 1566;
+  return loaded;
 }
 
 void write_job(const Network& net, const std::string& dir, const JobOptions& options) {
-  auto open = [&](const char* name) {
-    std::FILE* f = std::fopen((dir + "/" + name).c_str(), "w");
-    if (f == nullptr) throw std::runtime_error("write_job: cannot write " + dir + "/" + name);
-    return f;
-  };
-  auto word = [](bool on) { return on ? "TRUE" : "FALSE"; };
-  std::FILE* f = open("job.inp");
-  std::fprintf(f, "# generated network: %zu labels, %zu pairs\n", net.id.size(), net.a.size());
-  std::fprintf(f, "positions.dat  ! positions file\n");
-  std::fprintf(f, "distances.dat  ! distance file\n");
-  std::fprintf(f, "job            ! PDB output\n");
-  std::fprintf(f, "%d             ! configurations\n", options.n_configs);
-  std::fprintf(f, "%g             ! gradient threshold\n", options.grad_threshold);
-  std::fprintf(f, "%s             ! fluctuation analysis\n", word(options.fluctuation));
-  std::fprintf(f, "100            ! diffusion steps\n");
-  std::fprintf(f, "%s             ! mirror file\n", word(options.mirror));
-  std::fprintf(f, "%s             ! POV-Ray scene\n", word(options.povray));
-  std::fclose(f);
+  char line[96];
+  support::ControlFile control;
+  std::snprintf(line, sizeof line, "# generated network: %zu labels, %zu pairs\n", net.id.size(), net.a.size());
+  control.comment = line;
+  control.positions = "positions.dat";
+  control.distances = "distances.dat";
+  control.output = "job";
+  control.configs = std::to_string(options.n_configs);
+  std::snprintf(line, sizeof line, "%g", options.grad_threshold);
+  control.threshold = line;
+  control.fluctuation = support::switch_word(options.fluctuation);
+  control.steps = "100";
+  control.mirror = support::switch_word(options.mirror);
+  control.povray = support::switch_word(options.povray);
+  support::write_text_file(dir + "/job.inp", control.text());
 
-  f = open("positions.dat");
-  std::fprintf(f, "# label  known  fit\n");
-  for (int id : net.id) std::fprintf(f, "%6d  0  1\n", id);
-  std::fprintf(f, "     0  0  0\n");
-  std::fclose(f);
-
-  f = open("distances.dat");
-  std::fprintf(f, "# label_a  label_b  distance  uncertainty\n");
-  for (std::size_t p = 0; p < net.a.size(); ++p) {
-    std::fprintf(f, "%6d %6d %9.3f %5.2f\n", net.a[p], net.b[p], net.distance[p], net.error[p]);
+  std::string positions = "# label  known  fit\n";
+  for (int id : net.id) {
+    std::snprintf(line, sizeof line, "%6d  0  1\n", id);
+    positions += line;
   }
-  std::fprintf(f, " -9999\n");
-  std::fclose(f);
+  positions += "     0  0  0\n";
+  support::write_text_file(dir + "/positions.dat", positions);
+
+  std::string distances = "# label_a  label_b  distance  uncertainty\n";
+  for (std::size_t p = 0; p < net.a.size(); ++p) {
+    std::snprintf(line, sizeof line, "%6d %6d %9.3f %5.2f\n", net.a[p], net.b[p], net.distance[p], net.error[p]);
+    distances += line;
+  }
+  distances += " -9999\n";
+  support::write_text_file(dir + "/distances.dat", distances);
 }
 
 }  // namespace quorlance::bench

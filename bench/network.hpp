@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "quorlance/input/distance_table.hpp"
+#include "quorlance/input/positions_file.hpp"
+
 namespace quorlance::bench {
 
 struct Network {
@@ -21,8 +24,15 @@ struct Network {
 // network is connected, then random pairs). Same seed, same network.
 Network make_network(int labels, int pairs, std::uint64_t seed = 1);
 
-// Fills the label and distance tables of the store (after reset_store()).
-void load_network(const Network& net, double grad_threshold);
+// The network as a run holds it after reading its files: every label free
+// and fitted, the pairs in file order.
+struct LoadedNetwork {
+  LabelTable labels;
+  DistanceTable distances;
+};
+
+// Throws std::invalid_argument when the network exceeds a run's capacity.
+LoadedNetwork load_network(const Network& net);
 
 struct JobOptions {
   int n_configs = 2000;

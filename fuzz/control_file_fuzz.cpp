@@ -2,9 +2,9 @@
 // or run parameters that the checks admit.
 #include <cstring>
 
-#include "driver/store.hpp"
 #include "fuzz_support.hpp"
-#include "input/control_file.hpp"
+#include "quorlance/core/capacity.hpp"
+#include "quorlance/input/control_file.hpp"
 
 using namespace quorlance;
 using quorlance::fuzzing::require;
@@ -12,19 +12,20 @@ using quorlance::fuzzing::require;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const std::string path = fuzzing::scratch_file("control.inp");
   fuzzing::write_bytes(path, data, size);
-  reset_store();
-  control_path = path;
-  if (fuzzing::run_guarded(read_parameters) != 0) return 0;
+  Parameters p;
+  if (fuzzing::run_guarded([&] { p = read_parameters(path, fuzzing::quiet_console()); }) != 0) return 0;
 
-  require(n_configs >= 1 && n_configs <= max_configs, "configuration count out of range");
-  require(grad_threshold > 0.0 && grad_threshold <= 1.0, "gradient threshold out of range");
-  for (const int s : {do_fluctuation, do_mirror, do_povray}) require(s >= -1 && s <= 1, "switch value");
-  if (do_fluctuation != 0) {
-    require(n_diffusion_steps >= 1 && n_diffusion_steps <= max_diffusion_steps, "diffusion steps out of range");
+  require(p.n_configs >= 1 && p.n_configs <= max_configs, "configuration count out of range");
+  require(p.grad_threshold > 0.0 && p.grad_threshold <= 1.0, "gradient threshold out of range");
+  for (const Switch s : {p.do_fluctuation, p.do_mirror, p.do_povray}) {
+    require(s == Switch::neither || s == Switch::off || s == Switch::on, "switch value");
   }
-  require(output_path.size() >= 4 && output_path.ends_with(".pdb"), "output path without a .pdb ending");
-  for (const std::string* p : {&positions_path, &distances_path, &output_path}) {
-    require(std::strlen(p->c_str()) == p->size(), "NUL inside a path");
+  if (p.do_fluctuation != Switch::off) {
+    require(p.n_diffusion_steps >= 1 && p.n_diffusion_steps <= max_diffusion_steps, "diffusion steps out of range");
+  }
+  require(p.output_path.size() >= 4 && p.output_path.ends_with(".pdb"), "output path without a .pdb ending");
+  for (const std::string* s : {&p.positions_path, &p.distances_path, &p.output_path}) {
+    require(std::strlen(s->c_str()) == s->size(), "NUL inside a path");
   }
   return 0;
 }

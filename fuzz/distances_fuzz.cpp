@@ -3,9 +3,9 @@
 // known, so that the completion alone can carry the table past its capacity.
 #include <cmath>
 
-#include "driver/store.hpp"
 #include "fuzz_support.hpp"
-#include "input/distance_table.hpp"
+#include "quorlance/core/capacity.hpp"
+#include "quorlance/input/distance_table.hpp"
 
 using namespace quorlance;
 using quorlance::fuzzing::require;
@@ -14,18 +14,21 @@ namespace {
 
 constexpr int known_labels = 60;
 
-void set_up_labels() {
-  n_labels = max_labels;
-  for (int i = 0; i < n_labels; ++i) {
-    label_id[i] = i + 1;
-    label_fit[i] = 1;
+LabelTable make_labels() {
+  LabelTable t;
+  t.n_labels = max_labels;
+  for (int i = 0; i < t.n_labels; ++i) {
+    t.label_id[i] = i + 1;
+    t.label_fit[i] = 1;
     if (i < known_labels) {
-      label_known[i] = 1;
-      known_x[i] = static_cast<float>(i % 7) * 3.5f;
-      known_y[i] = static_cast<float>(i % 5) * -4.25f;
-      known_z[i] = static_cast<float>(i) * 1.5f;
+      t.label_known[i] = 1;
+      t.known_x[i] = static_cast<float>(i % 7) * 3.5f;
+      t.known_y[i] = static_cast<float>(i % 5) * -4.25f;
+      t.known_z[i] = static_cast<float>(i) * 1.5f;
     }
   }
+  t.list_fit_labels();
+  return t;
 }
 
 bool defined(int number) { return number >= 1 && number <= max_labels; }
@@ -34,24 +37,23 @@ bool defined(int number) { return number >= 1 && number <= max_labels; }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const std::string path = fuzzing::scratch_file("distances.dat");
+  static const LabelTable labels = make_labels();
   fuzzing::write_bytes(path, data, size);
-  reset_store();
-  set_up_labels();
-  distances_path = path;
-  if (fuzzing::run_guarded(read_distances) != 0) return 0;
+  DistanceTable d;
+  if (fuzzing::run_guarded([&] { d = read_distances(path, labels, fuzzing::quiet_console()); }) != 0) return 0;
 
-  require(n_pairs >= 0 && n_pairs <= max_pairs, "pair count out of range");
-  for (int p = 0; p < n_pairs; ++p) {
-    require(defined(pair_label_a[p]) && defined(pair_label_b[p]), "pair names an undefined label");
-    require(std::isfinite(pair_distance[p]) && std::isfinite(pair_error[p]), "non-finite pair value");
-    require(static_cast<double>(pair_distance[p]) >= 0.001, "distance below 0.001");
+  require(d.n_pairs >= 0 && d.n_pairs <= max_pairs, "pair count out of range");
+  for (int p = 0; p < d.n_pairs; ++p) {
+    require(defined(d.pair_label_a[p]) && defined(d.pair_label_b[p]), "pair names an undefined label");
+    require(std::isfinite(d.pair_distance[p]) && std::isfinite(d.pair_error[p]), "non-finite pair value");
+    require(static_cast<double>(d.pair_distance[p]) >= 0.001, "distance below 0.001");
   }
-  const int read = n_pairs;
-  if (fuzzing::run_guarded(add_known_distances) != 0) return 0;
-  require(n_pairs >= read && n_pairs <= max_pairs, "pair count after completion");
-  for (int p = read; p < n_pairs; ++p) {
-    require(pair_label_a[p] <= known_labels && pair_label_b[p] <= known_labels, "appended pair of unknown labels");
-    require(pair_error[p] == 0.0f && std::isfinite(pair_distance[p]), "appended pair values");
+  const int read = d.n_pairs;
+  if (fuzzing::run_guarded([&] { add_known_distances(labels, d); }) != 0) return 0;
+  require(d.n_pairs >= read && d.n_pairs <= max_pairs, "pair count after completion");
+  for (int p = read; p < d.n_pairs; ++p) {
+    require(d.pair_label_a[p] <= known_labels && d.pair_label_b[p] <= known_labels, "appended pair of unknown labels");
+    require(d.pair_error[p] == 0.0f && std::isfinite(d.pair_distance[p]), "appended pair values");
   }
   return 0;
 }

@@ -4,9 +4,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <string_view>
 
-#include "driver/console.hpp"
+#include "quorlance/core/error.hpp"
 
 namespace quorlance::fuzzing {
 
@@ -46,15 +48,19 @@ void write_bytes(const std::string& path, const std::uint8_t* data, std::size_t 
   }
 }
 
+const Console& quiet_console() {
+  static const Console console([](std::string_view) {});
+  return console;
+}
+
 int run_guarded(const std::function<void()>& step) {
-  int status = 0;
   try {
     step();
-  } catch (const RunExit& exit) {
-    status = exit.status;
+  } catch (const Error& error) {
+    require(std::strlen(error.what()) > 0, "a failure without a message");
+    return 1;
   }
-  require(status == 0 || status == 1, "exit status other than 0 or 1");
-  return status;
+  return 0;
 }
 
 void require(bool condition, const char* what) {

@@ -1,12 +1,14 @@
 // Shared pieces of the fuzz targets: a scratch directory for the fuzzed
-// files, and a step run the way the program runs it, with the end of a run
-// caught instead of losing the process.
+// files, and a step run the way the program runs it, its failure caught and
+// turned into the program's exit status.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
+
+#include "quorlance/core/console.hpp"
 
 namespace quorlance::fuzzing {
 
@@ -19,12 +21,17 @@ std::string scratch_file(const std::string& name);
 // Writes the bytes to `path`, replacing what was there.
 void write_bytes(const std::string& path, const std::uint8_t* data, std::size_t size);
 
-// Runs `step`; returns 0 when it returns and the exit status when it ends
-// the run. Any status but 0 or 1 is a fault and aborts.
+// A console whose text is formatted and dropped: the messages' formatting
+// runs under the sanitizers, and nothing lands on the fuzzer's output.
+const Console& quiet_console();
+
+// Runs `step`; returns 0 when it returns and 1 when it fails with
+// quorlance::Error, as the program would. A failure must say what went
+// wrong; any other exception escapes and is a fault.
 int run_guarded(const std::function<void()>& step);
 
-// Aborts with the message when `condition` is false: a run that ended
-// normally must have left the store in a state the checks admit.
+// Aborts with the message when `condition` is false: a step that returned
+// must have left values the checks admit.
 void require(bool condition, const char* what);
 
 }  // namespace quorlance::fuzzing

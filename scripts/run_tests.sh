@@ -9,8 +9,8 @@ cd "$(dirname "$0")/.."
 # Build and unit tests; benchmarks; fuzzing and sanitizers (clang's runtime);
 # the real clients the output is checked with (a PDB reader, the ray tracer);
 # memcheck.
-packages=(cmake g++ make libgtest-dev libbenchmark-dev clang libclang-rt-14-dev
-          python3 python3-gemmi povray valgrind)
+packages=(cmake g++ make libgtest-dev libbenchmark-dev clang libclang-rt-14-dev libtsan2
+          python3 python3-gemmi povray valgrind binutils)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
@@ -28,6 +28,7 @@ jobs=$(nproc)
 build=${QUORLANCE_BUILD_DIR:-build}
 build_asan=${QUORLANCE_ASAN_BUILD_DIR:-build-asan}
 build_fuzz=${QUORLANCE_FUZZ_BUILD_DIR:-build-fuzz}
+build_tsan=${QUORLANCE_TSAN_BUILD_DIR:-build-tsan}
 fuzz_seconds=${QUORLANCE_FUZZ_SECONDS:-30}
 
 stage() { printf '\n=== %s ===\n' "$*"; }
@@ -46,6 +47,13 @@ cmake -S . -B "$build_asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORLANCE_SANITI
 cmake --build "$build_asan" -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir "$build_asan" --output-on-failure --no-tests=error -j "$jobs" -LE slow
+
+# Jobs on threads at once under ThreadSanitizer: only the library and the
+# test that runs them are built with it.
+stage "ThreadSanitizer build and the threaded jobs test"
+cmake -S . -B "$build_tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORLANCE_TSAN=ON
+cmake --build "$build_tsan" -j "$jobs" --target jobs_test
+TSAN_OPTIONS=halt_on_error=1 "$build_tsan/tests/run/jobs_test" --gtest_filter='Jobs.EveryReferenceRunOnItsOwnThreadAtOnce'
 
 # Bounded fuzzing with clang: every regression input once, then each target
 # for a fixed time from the seed corpus. Any crash, sanitizer report, broken

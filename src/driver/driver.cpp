@@ -1,78 +1,114 @@
 #include "driver/driver.hpp"
 
-#include "driver/console.hpp"
-#include "driver/store.hpp"
-#include "fit/alignment.hpp"
-#include "fluct/fluctuation.hpp"
-#include "input/control_file.hpp"
-#include "input/distance_table.hpp"
-#include "input/positions_file.hpp"
-#include "model/ensemble.hpp"
-#include "model/minimizer.hpp"
-#include "output/model_writer.hpp"
-#include "output/povray_writer.hpp"
+#include <new>
+
+#include "driver/options.hpp"
+#include "quorlance/core/capacity.hpp"
+#include "quorlance/core/error.hpp"
+#include "quorlance/run/job.hpp"
+#include "quorlance/run/replicas.hpp"
+#include "quorlance/version.hpp"
 
 namespace quorlance {
 
 namespace {
 
-constexpr int initial_seed = 1566;
+constexpr const char* banner =
+    "\n\n     Zelvan 1.0  \n"
+    "     Label positions from FRET distance restraints.\n"
+    "     3D Model Creation from multiple FRET distances.\n"
+    "\n\n";
 
-void run_steps(int argc, const char* const* argv) {
-  rng_seed = initial_seed;
+constexpr const char* usage = "\n  Usage :  quorlance <InputFileName> \n\n";
 
-  say("\n\n     Zelvan 1.0  \n");
-  say("     Label positions from FRET distance restraints.\n");
-  say("     3D Model Creation from multiple FRET distances.\n");
-  say("\n\n");
+constexpr const char* out_of_memory = "\n\nERROR:  Out of memory.\n\n";
 
-  if (argc < 2) {
-    usage();
-    fail("\n\nERROR: You must specify an InputFilename !!!\n");
+void check_seeds(long long first, int count) {
+  for (long long s = first; s < first + count; ++s) {
+    if (!seed_accepted(s)) {
+      fail("\n\nERROR: Seed %lld is not accepted: the seeds from %d to %d and from %d to %d give every random "
+           "stream once.\n\n",
+           s, seed_low_first, seed_low_last, seed_high_first, seed_high_last);
+    }
   }
-  if (argc > 2) {
-    usage();
-    fail("\nERROR: Too many arguments !!!\n\n");
+}
+
+// A replica's announcements of its files and its warnings, one line each.
+std::string replica_summary(const ReplicaResult& r) {
+  std::string summary;
+  std::size_t at = 0;
+  while (at < r.text.size()) {
+    std::size_t end = r.text.find('\n', at);
+    if (end == std::string::npos) end = r.text.size();
+    const std::string line = r.text.substr(at, end - at);
+    if (line.starts_with("  Writing ")) summary += line + "\n";
+    if (line.starts_with("WARNING:")) summary += format_text("  seed %i: ", r.seed) + line + "\n";
+    at = end + 1;
   }
-  control_path = argv[1];
+  return summary;
+}
 
-  read_parameters();
-  read_positions();
-  read_distances();
-  add_known_distances();
-
-  // Warm-up: its configuration is discarded, but it advances the random stream.
-  random_start();
-  (void)minimize_configuration();
-
-  create_configurations();
-  align_ensemble();
-  if (do_fluctuation == 1) fluctuation_analysis();
-  write_models();
-  if (do_povray == 1) {
-    pov_path = control_path;
-    pov_file_name(pov_path);
-    write_povray();
+// The replicas' files are written as each finishes; their announcements and
+// warnings follow the shared percentage, in seed order.
+int run_replica_set(const JobInput& input, const Options& o, const Console& console) {
+  const int first = static_cast<int>(o.seed_given ? o.seed : default_seed);
+  const int threads = o.threads > 0 ? o.threads : usable_cpus();
+  console.say("\n  Running %i replicas, seeds %i to %i, on %i threads ... ", o.replicas, first,
+              first + o.replicas - 1, std::min(threads, o.replicas));
+  const std::vector<ReplicaResult> results = run_replicas(input, first, o.replicas, threads, console);
+  int status = 0;
+  for (const ReplicaResult& r : results) {
+    console.write(replica_summary(r));
+    if (!r.finished) {
+      console.say("\n  Replica with seed %i failed:", r.seed);
+      console.write(r.error);
+      status = 1;
+    }
   }
-  say("\n");
-  release_alignment_arrays();
+  if (status == 0) console.write("\n");
+  return status;
 }
 
 }  // namespace
 
-void usage() { say("\n  Usage :  quorlance <InputFileName> \n\n"); }
-
-void fatal_error() {
-  say("\n\n terminated with fatal error.\n\n");
-  end_run(1);
-}
-
-int run_program(int argc, const char* const* argv) {
+int run_program(int argc, const char* const* argv, const Console& console, const Console& output) {
+  const Options o = parse_options(argc, argv);
+  if (o.error.empty() && (o.help || o.version)) {
+    output.write(o.help ? help_text : "");
+    if (o.version && !o.help) output.say("quorlance %s\n", version);
+    return 0;
+  }
+  console.write(banner);
+  if (!o.error.empty()) {
+    console.write(usage);
+    console.write(o.error);
+    return 1;
+  }
+  if (o.files.empty()) {
+    console.write(usage);
+    console.write("\n\nERROR: You must specify an InputFilename !!!\n");
+    return 1;
+  }
+  if (o.files.size() > 1) {
+    console.write(usage);
+    console.write("\nERROR: Too many arguments !!!\n\n");
+    return 1;
+  }
   try {
-    run_steps(argc, argv);
-  } catch (const RunExit& exit) {
-    release_alignment_arrays();
-    return exit.status;
+    check_seeds(o.seed_given ? o.seed : default_seed, std::max(1, o.replicas));
+    JobInput input = read_job(o.files[0], console);
+    if (o.check) return 0;
+    if (o.replicas > 0) return run_replica_set(input, o, console);
+    Job job(std::move(input), static_cast<int>(o.seed_given ? o.seed : default_seed));
+    job.compute(console);
+    job.write_outputs(console);
+    console.write("\n");
+  } catch (const Error& e) {
+    console.write(e.what());
+    return 1;
+  } catch (const std::bad_alloc&) {
+    console.write(out_of_memory);
+    return 1;
   }
   return 0;
 }

@@ -1,15 +1,18 @@
-// The program driver: banner, command line, and the fixed order of the steps.
+// The command line: options, banner, and the fixed order of the steps.
 #pragma once
+
+#include "quorlance/core/console.hpp"
 
 namespace quorlance {
 
-// Writes the usage line.
-void usage();
+// The whole program with its messages on `console` (the standard error
+// stream for the program) and the text that --help and --version print on
+// `output` (the standard output); returns the process exit status.
+int run_program(int argc, const char* const* argv, const Console& console, const Console& output);
 
-// Writes the fatal-error line and ends the run with exit status 1.
-[[noreturn]] void fatal_error();
-
-// The whole program; returns the process exit status (0 on success).
-int run_program(int argc, const char* const* argv);
+// The same with --help and --version text discarded.
+inline int run_program(int argc, const char* const* argv, const Console& console) {
+  return run_program(argc, argv, console, Console());
+}
 
 }  // namespace quorlance

@@ -1,8 +1,7 @@
-#include "fit/jacobi.hpp"
+#include "quorlance/fit/jacobi.hpp"
 
 #include <cmath>
 
-#include "driver/console.hpp"
 
 namespace quorlance {
 
@@ -18,7 +17,7 @@ inline void rotate_pair(double& x, double& y, double s, double tau) {
 
 }  // namespace
 
-void jacobi(SquareMatrix& a, int n, std::vector<double>& d, SquareMatrix& v, int& rotations) {
+bool jacobi(SquareMatrix& a, int n, std::vector<double>& d, SquareMatrix& v, int& rotations) {
   std::vector<double> base(static_cast<std::size_t>(n), 0.0);
   std::vector<double> correction(static_cast<std::size_t>(n), 0.0);
   d.resize(static_cast<std::size_t>(n));
@@ -39,7 +38,7 @@ void jacobi(SquareMatrix& a, int n, std::vector<double>& d, SquareMatrix& v, int
     for (int p = 0; p < n - 1; ++p) {
       for (int q = p + 1; q < n; ++q) sum += std::fabs(a(p, q));
     }
-    if (sum == 0.0) return;
+    if (sum == 0.0) return true;
 
     const double threshold = sweep < 4 ? 0.2 * sum / static_cast<double>(n * n) : 0.0;
 
@@ -83,7 +82,7 @@ void jacobi(SquareMatrix& a, int n, std::vector<double>& d, SquareMatrix& v, int
       correction[p] = 0.0;
     }
   }
-  say("Too many iterations in routine JACOBI");
+  return false;
 }
 
 }  // namespace quorlance

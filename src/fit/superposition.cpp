@@ -1,23 +1,13 @@
-#include "fit/superposition.hpp"
+#include "quorlance/fit/superposition.hpp"
 
 #include <cmath>
-#include <memory>
 
-#include "driver/store.hpp"
-#include "fit/jacobi.hpp"
+#include "quorlance/fit/jacobi.hpp"
 
 namespace quorlance {
 
-namespace {
-
-struct RotationWorkspace {
-  SquareMatrix work{6};
-  SquareMatrix vectors{6};
-};
-
-}  // namespace
-
-void center_configuration(int count, Configuration& config) {
+void center_configuration(int count, const std::vector<int>& fit_list, Configuration& config) {
+  const int n_fit = static_cast<int>(fit_list.size());
   double sx = 0.0;
   double sy = 0.0;
   double sz = 0.0;
@@ -44,16 +34,12 @@ void cross_product(const Point& a, const Point& b, Point& result) {
   result[2] = a[0] * b[1] - a[1] * b[0];
 }
 
-void best_rotation(int count, const std::vector<Point>& reference, const std::vector<Point>& moving,
+bool best_rotation(int count, const std::vector<Point>& reference, const std::vector<Point>& moving,
                    Matrix3& rotation) {
-  // Made on first use and kept for the life of the process.
-  static const std::unique_ptr<RotationWorkspace> workspace = std::make_unique<RotationWorkspace>();
-  SquareMatrix& w = workspace->work;
-  SquareMatrix& e = workspace->vectors;
+  SquareMatrix w(6);
+  SquareMatrix e(6);
 
   std::vector<double> eigenvalues(6, 0.0);
-  w.fill(0.0);
-  e.fill(0.0);
   Matrix3 r{};
   for (int k = 0; k < count; ++k) {
     for (int i = 0; i < 3; ++i) {
@@ -67,7 +53,7 @@ void best_rotation(int count, const std::vector<Point>& reference, const std::ve
     }
   }
   int rotations = 0;
-  jacobi(w, 6, eigenvalues, e, rotations);
+  const bool converged = jacobi(w, 6, eigenvalues, e, rotations);
 
   std::array<Point, 3> a{};
   std::array<Point, 3> b{};
@@ -93,9 +79,12 @@ void best_rotation(int count, const std::vector<Point>& reference, const std::ve
       rotation[row][col] = b[0][row] * a[0][col] + b[1][row] * a[1][col] + b[2][row] * a[2][col];
     }
   }
+  return converged;
 }
 
-double fit_configuration(int count, const Configuration& reference, Configuration& moving) {
+double fit_configuration(int count, const std::vector<int>& fit_list, const Configuration& reference,
+                         Configuration& moving, const Console& console) {
+  const int n_fit = static_cast<int>(fit_list.size());
   std::vector<Point> ref_fit(static_cast<std::size_t>(n_fit));
   std::vector<Point> mov_fit(static_cast<std::size_t>(n_fit));
   for (int k = 0; k < n_fit; ++k) {
@@ -103,7 +92,7 @@ double fit_configuration(int count, const Configuration& reference, Configuratio
     mov_fit[k] = moving[fit_list[k]];
   }
   Matrix3 u{};
-  best_rotation(n_fit, ref_fit, mov_fit, u);
+  if (!best_rotation(n_fit, ref_fit, mov_fit, u)) console.write(jacobi_warning);
 
   for (int j = 0; j < count; ++j) {
     const Point old = moving[j];

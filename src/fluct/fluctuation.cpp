@@ -1,4 +1,4 @@
-#include "fluct/fluctuation.hpp"
+#include "quorlance/fluct/fluctuation.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -6,11 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "driver/console.hpp"
-#include "driver/store.hpp"
-#include "input/distance_table.hpp"
-#include "model/ensemble.hpp"
-#include "model/random_source.hpp"
+#include "quorlance/core/progress.hpp"
 
 namespace quorlance {
 
@@ -45,7 +41,14 @@ struct NeighbourLists {
   std::vector<Walker> walkers;
 };
 
-NeighbourLists build_neighbour_lists() {
+NeighbourLists build_neighbour_lists(const LabelTable& labels, const DistanceTable& distances) {
+  const auto& label_id = labels.label_id;
+  const int n_labels = labels.n_labels;
+  const auto& pair_label_a = distances.pair_label_a;
+  const auto& pair_label_b = distances.pair_label_b;
+  const auto& pair_distance = distances.pair_distance;
+  const auto& pair_error = distances.pair_error;
+  const int n_pairs = distances.n_pairs;
   NeighbourLists lists;
   // Pair groups by unordered pair of label numbers, each in pair order.
   std::unordered_map<std::uint64_t, std::vector<int>> pairs_of;
@@ -113,16 +116,30 @@ NeighbourLists build_neighbour_lists() {
 
 }  // namespace
 
-void fluctuation_analysis() {
-  say("  Run Fluctuation Analysis   ............... ");
-  const NeighbourLists lists = build_neighbour_lists();
+// Proposals between two looks at the caller's cancel check.
+constexpr int poll_interval = 4096;
+
+void fluctuation_analysis(int n_configs, const LabelTable& labels, const DistanceTable& distances,
+                          RandomSource& random, WorkingConfiguration& config, Ensemble& ensemble,
+                          const Console& console) {
+  console.write("  Run Fluctuation Analysis   ............... ");
+  const int n_labels = labels.n_labels;
+  auto& cur_x = config.cur_x;
+  auto& cur_y = config.cur_y;
+  auto& cur_z = config.cur_z;
+  auto& ens_x = ensemble.ens_x;
+  auto& ens_y = ensemble.ens_y;
+  auto& ens_z = ensemble.ens_z;
+  const NeighbourLists lists = build_neighbour_lists(labels, distances);
+  int until_poll = poll_interval;
   std::vector<double> ref_x(static_cast<std::size_t>(n_labels));
   std::vector<double> ref_y(static_cast<std::size_t>(n_labels));
   std::vector<double> ref_z(static_cast<std::size_t>(n_labels));
   int stalled = 0;
 
   for (int r = 0; r < n_configs; ++r) {
-    say("\b\b\b\b%3d%%", progress_percent(r, n_configs));
+    console.poll();
+    show_progress(console, r, n_configs);
     for (int l = 0; l < n_labels; ++l) {
       cur_x[l] = ref_x[l] = ens_x[l][r];
       cur_y[l] = ref_y[l] = ens_y[l][r];
@@ -140,9 +157,13 @@ void fluctuation_analysis() {
             break;
           }
           ++proposals;
-          const double tx = gauss_dev() * w.step_width + cur_x[i];
-          const double ty = gauss_dev() * w.step_width + cur_y[i];
-          const double tz = gauss_dev() * w.step_width + cur_z[i];
+          if (--until_poll == 0) {
+            console.poll();
+            until_poll = poll_interval;
+          }
+          const double tx = random.gauss_dev() * w.step_width + cur_x[i];
+          const double ty = random.gauss_dev() * w.step_width + cur_y[i];
+          const double tz = random.gauss_dev() * w.step_width + cur_z[i];
           double trial = 0.0;
           for (int k = w.first_run; k < w.last_run; ++k) {
             const Run& run = lists.runs[k];
@@ -156,7 +177,7 @@ void fluctuation_analysis() {
             }
           }
           bool accept = !(trial > energy);
-          if (!accept) accept = std::exp(energy - trial) > uniform_dev(rng_seed);
+          if (!accept) accept = std::exp(energy - trial) > random.uniform_dev();
           if (accept) {
             cur_x[i] = tx;
             cur_y[i] = ty;
@@ -171,10 +192,10 @@ void fluctuation_analysis() {
       ens_z[i][r] = cur_z[i];
     }
   }
-  say("\b\b\b\b.... Done.\n");
+  show_done(console);
   if (stalled > 0) {
-    say("\n\nWARNING:  %i label walks ended after %i proposals with fewer than 10 accepted moves.\n\n",
-        stalled, max_proposals);
+    console.say("\n\nWARNING:  %i label walks ended after %i proposals with fewer than %i accepted moves.\n\n",
+                stalled, max_proposals, accepted_moves);
   }
 }
 

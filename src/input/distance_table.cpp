@@ -1,4 +1,4 @@
-#include "input/distance_table.hpp"
+#include "quorlance/input/distance_table.hpp"
 
 #include <cmath>
 #include <cstdint>
@@ -6,9 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "driver/console.hpp"
-#include "driver/store.hpp"
-#include "input/field_reader.hpp"
+#include "quorlance/core/error.hpp"
+#include "quorlance/input/field_reader.hpp"
 
 namespace quorlance {
 
@@ -18,9 +17,9 @@ namespace {
   fail("\n\nERROR:  Too many distance pairs defined ( max %i )\n\n", max_pairs);
 }
 
-bool label_defined(int number) {
-  for (int i = 0; i < n_labels; ++i) {
-    if (label_id[i] == number) return true;
+bool label_defined(const LabelTable& labels, int number) {
+  for (int i = 0; i < labels.n_labels; ++i) {
+    if (labels.label_id[i] == number) return true;
   }
   return false;
 }
@@ -39,13 +38,18 @@ std::uint64_t label_pair_key(int a, int b) {
          static_cast<std::uint32_t>(b);
 }
 
-void read_distances() {
-  say("  Reading distance pairs from file    %s ...\n ", distances_path.c_str());
+DistanceTable read_distances(const std::string& path, const LabelTable& labels, const Console& console) {
+  console.say("  Reading distance pairs from file    %s ...\n ", path.c_str());
+  DistanceTable t;
+  auto& pair_label_a = t.pair_label_a;
+  auto& pair_label_b = t.pair_label_b;
+  auto& pair_distance = t.pair_distance;
+  auto& pair_error = t.pair_error;
+  int& n_pairs = t.n_pairs;
   {
-    const InputFile file = open_input(distances_path);
-    if (!file) fail("\n\nERROR: Could not read from file %s\n\n", distances_path.c_str());
+    const InputFile file = open_input(path);
+    if (!file) fail("\n\nERROR: Could not read from file %s\n\n", path.c_str());
     std::FILE* in = file.get();
-    n_pairs = 0;
     skip_comment_header(in);
     for (;;) {
       int a = 0;
@@ -67,10 +71,10 @@ void read_distances() {
   }
 
   for (int p = 0; p < n_pairs; ++p) {
-    if (!label_defined(pair_label_a[p])) {
+    if (!label_defined(labels, pair_label_a[p])) {
       fail("\n\nERROR:  Label %i not defined in positions file.\n\n", pair_label_a[p]);
     }
-    if (!label_defined(pair_label_b[p])) {
+    if (!label_defined(labels, pair_label_b[p])) {
       fail("\n\nERROR:  Label %i not defined in positions file.\n\n", pair_label_b[p]);
     }
     if (!std::isfinite(pair_distance[p]) || !std::isfinite(pair_error[p])) {
@@ -80,9 +84,21 @@ void read_distances() {
       fail("\n\nERROR:  Distances must be larger than 0.0 .\n\n");
     }
   }
+  return t;
 }
 
-void add_known_distances() {
+void add_known_distances(const LabelTable& labels, DistanceTable& distances) {
+  const auto& label_id = labels.label_id;
+  const auto& label_known = labels.label_known;
+  const auto& known_x = labels.known_x;
+  const auto& known_y = labels.known_y;
+  const auto& known_z = labels.known_z;
+  const int n_labels = labels.n_labels;
+  auto& pair_label_a = distances.pair_label_a;
+  auto& pair_label_b = distances.pair_label_b;
+  auto& pair_distance = distances.pair_distance;
+  auto& pair_error = distances.pair_error;
+  int& n_pairs = distances.n_pairs;
   std::unordered_set<std::uint64_t> listed;
   for (int p = 0; p < n_pairs; ++p) listed.insert(label_pair_key(pair_label_a[p], pair_label_b[p]));
 

@@ -1,9 +1,8 @@
-#include "input/field_reader.hpp"
+#include "quorlance/input/field_reader.hpp"
 
 #include <climits>
 #include <cstring>
 
-#include "driver/console.hpp"
 
 namespace quorlance {
 
@@ -56,7 +55,7 @@ void skip_comment_header(std::FILE* in) {
   while (peek_char(in) == '#') skip_lines(in, 1);
 }
 
-int read_string(std::FILE* in, std::string& out) {
+int read_string(std::FILE* in, std::string& out, const Console& console) {
   out.clear();
   int count = 0;
   for (;;) {
@@ -75,8 +74,8 @@ int read_string(std::FILE* in, std::string& out) {
       ++count;
     }
     if (count >= read_string_limit) {
-      say("Fatal error: Line too long for string-buffer (read_string).\n");
-      say("Actual stringbuffer-size is %d.\n", 9999);
+      console.write("Fatal error: Line too long for string-buffer (read_string).\n");
+      console.say("Actual stringbuffer-size is %d.\n", string_buffer_size);
       cut_at_nul(out);
       return -1;
     }
@@ -97,7 +96,7 @@ double read_double(std::FILE* in) {
   return value;
 }
 
-int read_bool(std::FILE* in) {
+Switch read_bool(std::FILE* in, const Console& console) {
   // "%s" of any length: skip white space, take the run up to the next one.
   std::string word;
   int c;
@@ -111,15 +110,15 @@ int read_bool(std::FILE* in) {
   if (c != EOF) std::ungetc(c, in);
   cut_at_nul(word);
 
-  int result;
+  Switch result;
   if (word == "TRUE") {
-    result = 1;
+    result = Switch::on;
   } else if (word == "FALSE") {
-    result = 0;
+    result = Switch::off;
   } else {
-    say("Fatal error: Found no BOOL-Var in this line:\n");
-    say("%s\n", word.c_str());
-    result = -1;
+    console.write("Fatal error: Found no BOOL-Var in this line:\n");
+    console.say("%s\n", word.c_str());
+    result = Switch::neither;
   }
   skip_lines(in, 1);
   return result;

@@ -1,9 +1,7 @@
-#include "input/positions_file.hpp"
+#include "quorlance/input/positions_file.hpp"
 
-#include "driver/console.hpp"
-#include "driver/driver.hpp"
-#include "driver/store.hpp"
-#include "input/field_reader.hpp"
+#include "quorlance/core/error.hpp"
+#include "quorlance/input/field_reader.hpp"
 
 namespace quorlance {
 
@@ -20,17 +18,21 @@ void read_coordinate(std::FILE* in, float& v, const char* axis, int label) {
 
 }  // namespace
 
-void read_positions() {
-  const InputFile file = open_input(positions_path);
-  if (!file) {
-    say("\n\nERROR: Could not read from file %s\n\n", positions_path.c_str());
-    fatal_error();
+void LabelTable::list_fit_labels() {
+  fit_list.clear();
+  for (int i = 0; i < n_labels; ++i) {
+    if (label_fit[i] == 1) fit_list.push_back(i);
   }
+}
+
+LabelTable read_positions(const std::string& path, const Console& console) {
+  const InputFile file = open_input(path);
+  if (!file) fail_fatal("\n\nERROR: Could not read from file %s\n\n", path.c_str());
   std::FILE* in = file.get();
-  say("  Reading position labels from file   %s ...\n", positions_path.c_str());
+  console.say("  Reading position labels from file   %s ...\n", path.c_str());
   skip_comment_header(in);
 
-  n_labels = 0;
+  LabelTable t;
   for (;;) {
     int id = 0;
     int known = 0;
@@ -56,34 +58,31 @@ void read_positions() {
       skip_lines(in, 1);
     }
     if (id == 0) break;
-    if (n_labels == max_labels) {
+    if (t.n_labels == max_labels) {
       fail("\n\nERROR:  Too many position labels defined ( max %i )\n\n", max_labels);
     }
-    label_id[n_labels] = id;
-    label_known[n_labels] = known;
-    label_fit[n_labels] = fit;
-    known_x[n_labels] = x;
-    known_y[n_labels] = y;
-    known_z[n_labels] = z;
-    ++n_labels;
+    t.label_id[t.n_labels] = id;
+    t.label_known[t.n_labels] = known;
+    t.label_fit[t.n_labels] = fit;
+    t.known_x[t.n_labels] = x;
+    t.known_y[t.n_labels] = y;
+    t.known_z[t.n_labels] = z;
+    ++t.n_labels;
   }
 
-  if (n_labels <= 2) fail("\n\nERROR:  number of labels must be larger than 2.\n\n");
+  if (t.n_labels <= 2) fail("\n\nERROR:  number of labels must be larger than 2.\n\n");
 
-  fit_list.clear();
-  for (int i = 0; i < n_labels; ++i) {
-    if (label_fit[i] == 1) fit_list.push_back(i);
-  }
-  n_fit = static_cast<int>(fit_list.size());
+  t.list_fit_labels();
   // Fewer than three points fix no rotation: the superposition would be meaningless.
-  if (n_fit < min_fit_labels) fail("\n\nERROR:  At least 3 labels must be marked for fitting.\n\n");
+  if (t.n_fit() < min_fit_labels) fail("\n\nERROR:  At least 3 labels must be marked for fitting.\n\n");
 
-  for (int i = 0; i < n_labels; ++i) {
-    if (label_known[i] == 1 && label_fit[i] == 0) {
-      say("\n\nWARNING:  There are positions declared \"known\", which are not used for fitting !!\n\n");
+  for (int i = 0; i < t.n_labels; ++i) {
+    if (t.label_known[i] == 1 && t.label_fit[i] == 0) {
+      console.write("\n\nWARNING:  There are positions declared \"known\", which are not used for fitting !!\n\n");
       break;
     }
   }
+  return t;
 }
 
 }  // namespace quorlance

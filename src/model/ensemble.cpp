@@ -1,36 +1,49 @@
-#include "model/ensemble.hpp"
+#include "quorlance/model/ensemble.hpp"
 
-#include <cmath>
+#include <sys/mman.h>
 
-#include "driver/console.hpp"
-#include "driver/store.hpp"
-#include "model/minimizer.hpp"
+#include <new>
+
+#include "quorlance/core/progress.hpp"
 
 namespace quorlance {
 
-int progress_percent(int i, int n) {
-  if (n == 1) return 100;
-  return static_cast<int>(std::floor(static_cast<double>(i) * 100.0 / (static_cast<double>(n) - 1.0)));
+namespace {
+constexpr std::size_t table_bytes = EnsembleTable::size() * sizeof(double);
+}  // namespace
+
+// Fresh anonymous pages read zero and take memory only when written. calloc
+// gives that only while the C library maps a large block afresh: once it
+// recycles a freed block from its heap it clears the whole block by hand.
+EnsembleTable::EnsembleTable() {
+  void* const p = mmap(nullptr, table_bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (p == MAP_FAILED) throw std::bad_alloc();
+  data_.reset(static_cast<double*>(p));
 }
 
-void create_configurations() {
-  say("\n  Creating %4i minimized Configurations ... ", n_configs);
+void EnsembleTable::Unmap::operator()(double* p) const { munmap(p, table_bytes); }
+
+void create_configurations(int n_configs, const LabelTable& labels, const DistanceTable& distances,
+                           double grad_threshold, Minimizer& minimizer, RandomSource& random,
+                           WorkingConfiguration& config, Ensemble& ensemble, const Console& console) {
+  console.say("\n  Creating %4i minimized Configurations ... ", n_configs);
   int stopped = 0;
   for (int i = 0; i < n_configs; ++i) {
-    say("\b\b\b\b%3d%%", progress_percent(i, n_configs));
-    random_start();
-    if (minimize_configuration()) ++stopped;
-    for (int j = 0; j < n_labels; ++j) {
-      ens_x[j][i] = cur_x[j];
-      ens_y[j][i] = cur_y[j];
-      ens_z[j][i] = cur_z[j];
-      ens_energy[j][i] = label_energy[j];
+    console.poll();
+    show_progress(console, i, n_configs);
+    random_start(labels.n_labels, random, config);
+    if (minimizer.minimize_configuration(labels, distances, grad_threshold, random, config, console)) ++stopped;
+    for (int j = 0; j < labels.n_labels; ++j) {
+      ensemble.ens_x[j][i] = config.cur_x[j];
+      ensemble.ens_y[j][i] = config.cur_y[j];
+      ensemble.ens_z[j][i] = config.cur_z[j];
+      ensemble.ens_energy[j][i] = config.label_energy[j];
     }
   }
-  say("\b\b\b\b.... Done.\n");
+  show_done(console);
   if (stopped > 0) {
-    say("\n\nWARNING:  %i of %i configurations stopped after %i passes above the gradient threshold.\n\n",
-        stopped, n_configs, max_passes);
+    console.say("\n\nWARNING:  %i of %i configurations stopped after %i passes above the gradient threshold.\n\n",
+                stopped, n_configs, max_passes);
   }
 }
 

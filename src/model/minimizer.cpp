@@ -1,4 +1,4 @@
-#include "model/minimizer.hpp"
+#include "quorlance/model/minimizer.hpp"
 
 #include <immintrin.h>
 
@@ -8,9 +8,8 @@
 #include <numeric>
 #include <unordered_map>
 
-#include "driver/store.hpp"
-#include "model/random_source.hpp"
 #include "model/vector_paths.hpp"
+#include "quorlance/core/capacity.hpp"
 
 namespace quorlance {
 
@@ -36,84 +35,94 @@ namespace {
 constexpr int group = 4;
 constexpr int max_groups = (max_pairs + group - 1) / group;
 
-// Per-call work tables, static so that a relaxation allocates nothing.
-std::array<int, max_groups * group> end_a;
-std::array<int, max_groups * group> end_b;
-// Target distance of each pair, widened, with room for a whole last group.
-alignas(32) std::array<double, max_groups * group> pair_target;
-
 // One 32-byte record per label or pair, so that a pair end or a label's term
 // is one vector load.
 struct alignas(32) Record {
   double v[4];
 };
 
-// The working coordinates (x, y, z, 0), copied from and back to cur_x/y/z
-// once per call, and the directions of the last pass, copied to force_x/y/z.
-std::array<Record, max_labels> pos;
-std::array<Record, max_labels> dir;
-// The kicks of the pass, x, y, z label by label; a label's kicks are read
-// four wide, so one more entry.
-std::array<double, 3 * max_labels + 1> kicks;
-
-// Terms of the pass: (tx, ty, tz, stretch) of each pair, with room for a
-// whole last group; the stretches give the energies after the last pass.
-std::array<Record, max_groups * group> term;
-
-// The force on each label, summed as the groups are made: pair by pair in
-// table order, the term added to end b and its negation to end a (x - t is
-// x + (-t)). A pair naming one label at both ends adds no force: its ends,
-// like the unused lanes of the last group, point at the spare record past
-// the labels. A label's record is read and cleared when it moves.
-std::array<Record, max_labels + 1> force_sum;
 constexpr int spare = max_labels;
-std::array<int, max_groups * group> sum_a;
-std::array<int, max_groups * group> sum_b;
 
-// Per label, in pair order: the pairs of its energy (a pair naming the
-// label at both ends twice).
-std::array<int, max_labels + 1> energy_begin;
-std::array<int, 2 * max_pairs> energy_term;
+}  // namespace
 
-// The schedule of a pass: after kick k, groups below groups_until[k] are done
-// and the labels move_order[0 .. moves_until[k]) have moved.
-std::array<int, 3 * max_labels> groups_until;
-std::array<int, 3 * max_labels> moves_until;
-std::array<int, max_labels> move_order;
+// The work tables of one minimizer, sized for the largest network so that a
+// relaxation allocates nothing.
+struct Minimizer::Work {
+  int n_labels = 0;
+  int n_pairs = 0;
 
-int passes_made = 0;
+  std::array<int, max_groups * group> end_a;
+  std::array<int, max_groups * group> end_b;
+  // Target distance of each pair, widened, with room for a whole last group.
+  alignas(32) std::array<double, max_groups * group> pair_target;
+
+  // The working coordinates (x, y, z, 0), copied from and back to the
+  // configuration once per call.
+  std::array<Record, max_labels> pos;
+  // The kicks of the pass, x, y, z label by label; a label's kicks are read
+  // four wide, so one more entry.
+  std::array<double, 3 * max_labels + 1> kicks;
+
+  // Terms of the pass: (tx, ty, tz, stretch) of each pair, with room for a
+  // whole last group; the stretches give the energies after the last pass.
+  std::array<Record, max_groups * group> term;
+
+  // The force on each label, summed as the groups are made: pair by pair in
+  // table order, the term added to end b and its negation to end a (x - t is
+  // x + (-t)). A pair naming one label at both ends adds no force: its ends,
+  // like the unused lanes of the last group, point at the spare record past
+  // the labels. A label's record is read and cleared when it moves.
+  std::array<Record, max_labels + 1> force_sum;
+  std::array<int, max_groups * group> sum_a;
+  std::array<int, max_groups * group> sum_b;
+
+  // Per label, in pair order: the pairs of its energy (a pair naming the
+  // label at both ends twice).
+  std::array<int, max_labels + 1> energy_begin;
+  std::array<int, 2 * max_pairs> energy_term;
+
+  // The schedule of a pass: after kick k, groups below groups_until[k] are
+  // done and the labels move_order[0 .. moves_until[k]) have moved.
+  std::array<int, 3 * max_labels> groups_until;
+  std::array<int, 3 * max_labels> moves_until;
+  std::array<int, max_labels> move_order;
+};
+
+namespace {
+
+using Work = Minimizer::Work;
 
 // Label index of each pair end: the last label with that number, as a scan
 // of the whole label table would find.
-void resolve_pair_ends() {
+void resolve_pair_ends(Work& w, const LabelTable& labels, const DistanceTable& distances) {
   std::unordered_map<int, int> index_of;
-  index_of.reserve(static_cast<std::size_t>(n_labels) * 2);
-  for (int i = 0; i < n_labels; ++i) index_of[label_id[i]] = i;
-  for (int p = 0; p < n_pairs; ++p) {
-    end_a[p] = index_of.at(pair_label_a[p]);
-    end_b[p] = index_of.at(pair_label_b[p]);
+  index_of.reserve(static_cast<std::size_t>(w.n_labels) * 2);
+  for (int i = 0; i < w.n_labels; ++i) index_of[labels.label_id[i]] = i;
+  for (int p = 0; p < w.n_pairs; ++p) {
+    w.end_a[p] = index_of.at(distances.pair_label_a[p]);
+    w.end_b[p] = index_of.at(distances.pair_label_b[p]);
   }
 }
 
-void build_term_lists() {
+void build_term_lists(Work& w) {
   std::array<int, max_labels> energies{};
-  for (int p = 0; p < n_pairs; ++p) {
-    ++energies[end_a[p]];
-    ++energies[end_b[p]];
+  for (int p = 0; p < w.n_pairs; ++p) {
+    ++energies[w.end_a[p]];
+    ++energies[w.end_b[p]];
   }
-  energy_begin[0] = 0;
-  for (int i = 0; i < n_labels; ++i) energy_begin[i + 1] = energy_begin[i] + energies[i];
+  w.energy_begin[0] = 0;
+  for (int i = 0; i < w.n_labels; ++i) w.energy_begin[i + 1] = w.energy_begin[i] + energies[i];
   std::array<int, max_labels> energy_fill{};
-  std::copy_n(energy_begin.begin(), n_labels, energy_fill.begin());
-  for (int p = 0; p < n_pairs; ++p) {
-    energy_term[energy_fill[end_a[p]]++] = p;
-    energy_term[energy_fill[end_b[p]]++] = p;
+  std::copy_n(w.energy_begin.begin(), w.n_labels, energy_fill.begin());
+  for (int p = 0; p < w.n_pairs; ++p) {
+    w.energy_term[energy_fill[w.end_a[p]]++] = p;
+    w.energy_term[energy_fill[w.end_b[p]]++] = p;
   }
-  const int n_groups = (n_pairs + group - 1) / group;
+  const int n_groups = (w.n_pairs + group - 1) / group;
   for (int p = 0; p < n_groups * group; ++p) {
-    const bool self = p >= n_pairs || end_a[p] == end_b[p];
-    sum_a[p] = self ? spare : end_a[p];
-    sum_b[p] = self ? spare : end_b[p];
+    const bool self = p >= w.n_pairs || w.end_a[p] == w.end_b[p];
+    w.sum_a[p] = self ? spare : w.end_a[p];
+    w.sum_b[p] = self ? spare : w.end_b[p];
   }
 }
 
@@ -127,44 +136,44 @@ constexpr int group_share_percent = 45;
 // pass of one label still makes its groups (there are none) before the move.
 int group_kicks_of(int n_kicks) { return std::min(n_kicks, std::max(1, n_kicks * group_share_percent / 100)); }
 
-void build_schedule(int n_kicks) {
-  const int n_groups = (n_pairs + group - 1) / group;
+void build_schedule(Work& w, int n_kicks) {
+  const int n_groups = (w.n_pairs + group - 1) / group;
   const int group_kicks = group_kicks_of(n_kicks);
   std::array<int, max_groups> group_step{};
-  groups_until.fill(0);
+  w.groups_until.fill(0);
   for (int g = 0; g < n_groups; ++g) {
     group_step[g] = static_cast<int>(static_cast<long long>(g) * group_kicks / n_groups);
-    ++groups_until[group_step[g]];
+    ++w.groups_until[group_step[g]];
   }
-  std::partial_sum(groups_until.begin(), groups_until.begin() + n_kicks, groups_until.begin());
+  std::partial_sum(w.groups_until.begin(), w.groups_until.begin() + n_kicks, w.groups_until.begin());
 
   std::array<int, max_labels> step{};
-  for (int i = 0; i < n_labels; ++i) {
-    step[i] = std::max(3 * i + 2, group_kicks + static_cast<int>(static_cast<long long>(i) * (n_kicks - group_kicks) / n_labels));
+  for (int i = 0; i < w.n_labels; ++i) {
+    step[i] = std::max(3 * i + 2, group_kicks + static_cast<int>(static_cast<long long>(i) * (n_kicks - group_kicks) / w.n_labels));
   }
-  for (int p = 0; p < n_pairs; ++p) {
+  for (int p = 0; p < w.n_pairs; ++p) {
     const int done = group_step[p / group];
-    step[end_a[p]] = std::max(step[end_a[p]], done);
-    step[end_b[p]] = std::max(step[end_b[p]], done);
+    step[w.end_a[p]] = std::max(step[w.end_a[p]], done);
+    step[w.end_b[p]] = std::max(step[w.end_b[p]], done);
   }
-  std::iota(move_order.begin(), move_order.begin() + n_labels, 0);
-  std::stable_sort(move_order.begin(), move_order.begin() + n_labels,
+  std::iota(w.move_order.begin(), w.move_order.begin() + w.n_labels, 0);
+  std::stable_sort(w.move_order.begin(), w.move_order.begin() + w.n_labels,
                    [&](int x, int y) { return step[x] < step[y]; });
-  moves_until.fill(0);
-  for (int i = 0; i < n_labels; ++i) ++moves_until[std::min(step[i], n_kicks - 1)];
-  std::partial_sum(moves_until.begin(), moves_until.begin() + n_kicks, moves_until.begin());
+  w.moves_until.fill(0);
+  for (int i = 0; i < w.n_labels; ++i) ++w.moves_until[std::min(step[i], n_kicks - 1)];
+  std::partial_sum(w.moves_until.begin(), w.moves_until.begin() + n_kicks, w.moves_until.begin());
 }
 
 // The last group's unused lanes read label 0 at both ends; their terms land
 // in the room past the table and their forces in the spare record, and
 // neither is read.
-void widen_targets() {
-  const int n_groups = (n_pairs + group - 1) / group;
-  for (int p = 0; p < n_pairs; ++p) pair_target[p] = static_cast<double>(pair_distance[p]);
-  for (int p = n_pairs; p < n_groups * group; ++p) {
-    end_a[p] = 0;
-    end_b[p] = 0;
-    pair_target[p] = 0.0;
+void widen_targets(Work& w, const DistanceTable& distances) {
+  const int n_groups = (w.n_pairs + group - 1) / group;
+  for (int p = 0; p < w.n_pairs; ++p) w.pair_target[p] = static_cast<double>(distances.pair_distance[p]);
+  for (int p = w.n_pairs; p < n_groups * group; ++p) {
+    w.end_a[p] = 0;
+    w.end_b[p] = 0;
+    w.pair_target[p] = 0.0;
   }
 }
 
@@ -199,22 +208,22 @@ inline MoveScalars move_scalars(double fx, double fy, double fz, int i, PassStat
 // their order, so they give the same bits. A record's lanes are x, y, z and
 // a fourth that the force and coordinate arithmetic never reads.
 struct Sse2 {
-  static void add_to(int i, __m128d xy, __m128d zw) {
-    double* f = force_sum[static_cast<std::size_t>(i)].v;
+  static void add_to(Work& w, int i, __m128d xy, __m128d zw) {
+    double* f = w.force_sum[static_cast<std::size_t>(i)].v;
     _mm_store_pd(f, _mm_add_pd(_mm_load_pd(f), xy));
     _mm_store_pd(f + 2, _mm_add_pd(_mm_load_pd(f + 2), zw));
   }
 
-  static void group_terms(int p0) {
+  static void group_terms(Work& w, int p0) {
     const __m128d five = _mm_set1_pd(spring_constant);
     const __m128d one = _mm_set1_pd(1.0);
     const __m128d zero = _mm_setzero_pd();
     const __m128d sign = _mm_set1_pd(-0.0);
     for (int p = p0; p < p0 + group; p += 2) {
-      const double* a0 = pos[end_a[p]].v;
-      const double* a1 = pos[end_a[p + 1]].v;
-      const double* b0 = pos[end_b[p]].v;
-      const double* b1 = pos[end_b[p + 1]].v;
+      const double* a0 = w.pos[w.end_a[p]].v;
+      const double* a1 = w.pos[w.end_a[p + 1]].v;
+      const double* b0 = w.pos[w.end_b[p]].v;
+      const double* b1 = w.pos[w.end_b[p + 1]].v;
       const __m128d xy0 = _mm_sub_pd(_mm_load_pd(a0), _mm_load_pd(b0));
       const __m128d xy1 = _mm_sub_pd(_mm_load_pd(a1), _mm_load_pd(b1));
       const __m128d zw0 = _mm_sub_pd(_mm_load_pd(a0 + 2), _mm_load_pd(b0 + 2));
@@ -222,7 +231,7 @@ struct Sse2 {
       const __m128d dx = _mm_unpacklo_pd(xy0, xy1);
       const __m128d dy = _mm_unpackhi_pd(xy0, xy1);
       const __m128d dz = _mm_unpacklo_pd(zw0, zw1);
-      const __m128d d0 = _mm_load_pd(&pair_target[p]);
+      const __m128d d0 = _mm_load_pd(&w.pair_target[p]);
       const __m128d d = _mm_sqrt_pd(_mm_add_pd(_mm_add_pd(_mm_mul_pd(dx, dx), _mm_mul_pd(dy, dy)), _mm_mul_pd(dz, dz)));
       const __m128d stretch = _mm_sub_pd(d, d0);
       const __m128d r = _mm_div_pd(one, d);
@@ -236,21 +245,21 @@ struct Sse2 {
       const __m128d txy1 = _mm_unpackhi_pd(tx, ty);
       const __m128d tzs0 = _mm_unpacklo_pd(tz, stretch);
       const __m128d tzs1 = _mm_unpackhi_pd(tz, stretch);
-      double* t0 = term[p].v;
-      double* t1 = term[p + 1].v;
+      double* t0 = w.term[p].v;
+      double* t1 = w.term[p + 1].v;
       _mm_store_pd(t0, txy0);
       _mm_store_pd(t0 + 2, tzs0);
       _mm_store_pd(t1, txy1);
       _mm_store_pd(t1 + 2, tzs1);
-      add_to(sum_b[p], txy0, tzs0);
-      add_to(sum_a[p], _mm_xor_pd(txy0, sign), _mm_xor_pd(tzs0, sign));
-      add_to(sum_b[p + 1], txy1, tzs1);
-      add_to(sum_a[p + 1], _mm_xor_pd(txy1, sign), _mm_xor_pd(tzs1, sign));
+      add_to(w, w.sum_b[p], txy0, tzs0);
+      add_to(w, w.sum_a[p], _mm_xor_pd(txy0, sign), _mm_xor_pd(tzs0, sign));
+      add_to(w, w.sum_b[p + 1], txy1, tzs1);
+      add_to(w, w.sum_a[p + 1], _mm_xor_pd(txy1, sign), _mm_xor_pd(tzs1, sign));
     }
   }
 
-  static void move_label(int i, PassState& pass) {
-    double* sum = force_sum[static_cast<std::size_t>(i)].v;
+  static void move_label(Work& w, int i, PassState& pass) {
+    double* sum = w.force_sum[static_cast<std::size_t>(i)].v;
     __m128d fxy = _mm_load_pd(sum);
     __m128d fzw = _mm_load_pd(sum + 2);
     _mm_store_pd(sum, _mm_setzero_pd());
@@ -263,12 +272,10 @@ struct Sse2 {
       fxy = _mm_mul_pd(q, fxy);
       fzw = _mm_mul_pd(q, fzw);
     }
-    _mm_store_pd(dir[i].v, fxy);
-    _mm_store_pd(dir[i].v + 2, fzw);
     const __m128d amplitude = _mm_set1_pd(s.amplitude);
     const __m128d step = _mm_set1_pd(s.step);
-    double* c = pos[i].v;
-    const double* k = &kicks[3 * static_cast<std::size_t>(i)];
+    double* c = w.pos[i].v;
+    const double* k = &w.kicks[3 * static_cast<std::size_t>(i)];
     _mm_store_pd(c, _mm_add_pd(_mm_add_pd(_mm_mul_pd(_mm_loadu_pd(k), amplitude), _mm_mul_pd(step, fxy)), _mm_load_pd(c)));
     _mm_store_pd(c + 2,
                  _mm_add_pd(_mm_add_pd(_mm_mul_pd(_mm_load_sd(k + 2), amplitude), _mm_mul_pd(step, fzw)), _mm_load_pd(c + 2)));
@@ -276,20 +283,20 @@ struct Sse2 {
 };
 
 struct Avx2 {
-  __attribute__((target("avx2"))) static inline void add_to(int i, __m256d t) {
-    double* f = force_sum[static_cast<std::size_t>(i)].v;
+  __attribute__((target("avx2"))) static inline void add_to(Work& w, int i, __m256d t) {
+    double* f = w.force_sum[static_cast<std::size_t>(i)].v;
     _mm256_store_pd(f, _mm256_add_pd(_mm256_load_pd(f), t));
   }
 
-  __attribute__((target("avx2"))) static inline void group_terms(int p0) {
+  __attribute__((target("avx2"))) static inline void group_terms(Work& w, int p0) {
     const __m256d five = _mm256_set1_pd(spring_constant);
     const __m256d one = _mm256_set1_pd(1.0);
     const __m256d zero = _mm256_setzero_pd();
     const __m256d sign = _mm256_set1_pd(-0.0);
-    const __m256d r0 = _mm256_sub_pd(_mm256_load_pd(pos[end_a[p0]].v), _mm256_load_pd(pos[end_b[p0]].v));
-    const __m256d r1 = _mm256_sub_pd(_mm256_load_pd(pos[end_a[p0 + 1]].v), _mm256_load_pd(pos[end_b[p0 + 1]].v));
-    const __m256d r2 = _mm256_sub_pd(_mm256_load_pd(pos[end_a[p0 + 2]].v), _mm256_load_pd(pos[end_b[p0 + 2]].v));
-    const __m256d r3 = _mm256_sub_pd(_mm256_load_pd(pos[end_a[p0 + 3]].v), _mm256_load_pd(pos[end_b[p0 + 3]].v));
+    const __m256d r0 = _mm256_sub_pd(_mm256_load_pd(w.pos[w.end_a[p0]].v), _mm256_load_pd(w.pos[w.end_b[p0]].v));
+    const __m256d r1 = _mm256_sub_pd(_mm256_load_pd(w.pos[w.end_a[p0 + 1]].v), _mm256_load_pd(w.pos[w.end_b[p0 + 1]].v));
+    const __m256d r2 = _mm256_sub_pd(_mm256_load_pd(w.pos[w.end_a[p0 + 2]].v), _mm256_load_pd(w.pos[w.end_b[p0 + 2]].v));
+    const __m256d r3 = _mm256_sub_pd(_mm256_load_pd(w.pos[w.end_a[p0 + 3]].v), _mm256_load_pd(w.pos[w.end_b[p0 + 3]].v));
     const __m256d xz01 = _mm256_unpacklo_pd(r0, r1);  // x0 x1 z0 z1
     const __m256d yw01 = _mm256_unpackhi_pd(r0, r1);  // y0 y1 . .
     const __m256d xz23 = _mm256_unpacklo_pd(r2, r3);
@@ -297,7 +304,7 @@ struct Avx2 {
     const __m256d dx = _mm256_permute2f128_pd(xz01, xz23, 0x20);
     const __m256d dy = _mm256_permute2f128_pd(yw01, yw23, 0x20);
     const __m256d dz = _mm256_permute2f128_pd(xz01, xz23, 0x31);
-    const __m256d d0 = _mm256_load_pd(&pair_target[p0]);
+    const __m256d d0 = _mm256_load_pd(&w.pair_target[p0]);
     const __m256d d =
         _mm256_sqrt_pd(_mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(dx, dx), _mm256_mul_pd(dy, dy)), _mm256_mul_pd(dz, dz)));
     const __m256d stretch = _mm256_sub_pd(d, d0);
@@ -316,22 +323,22 @@ struct Avx2 {
     const __m256d t1 = _mm256_permute2f128_pd(xy13, zs13, 0x20);
     const __m256d t2 = _mm256_permute2f128_pd(xy02, zs02, 0x31);
     const __m256d t3 = _mm256_permute2f128_pd(xy13, zs13, 0x31);
-    _mm256_store_pd(term[p0].v, t0);
-    _mm256_store_pd(term[p0 + 1].v, t1);
-    _mm256_store_pd(term[p0 + 2].v, t2);
-    _mm256_store_pd(term[p0 + 3].v, t3);
-    add_to(sum_b[p0], t0);
-    add_to(sum_a[p0], _mm256_xor_pd(t0, sign));
-    add_to(sum_b[p0 + 1], t1);
-    add_to(sum_a[p0 + 1], _mm256_xor_pd(t1, sign));
-    add_to(sum_b[p0 + 2], t2);
-    add_to(sum_a[p0 + 2], _mm256_xor_pd(t2, sign));
-    add_to(sum_b[p0 + 3], t3);
-    add_to(sum_a[p0 + 3], _mm256_xor_pd(t3, sign));
+    _mm256_store_pd(w.term[p0].v, t0);
+    _mm256_store_pd(w.term[p0 + 1].v, t1);
+    _mm256_store_pd(w.term[p0 + 2].v, t2);
+    _mm256_store_pd(w.term[p0 + 3].v, t3);
+    add_to(w, w.sum_b[p0], t0);
+    add_to(w, w.sum_a[p0], _mm256_xor_pd(t0, sign));
+    add_to(w, w.sum_b[p0 + 1], t1);
+    add_to(w, w.sum_a[p0 + 1], _mm256_xor_pd(t1, sign));
+    add_to(w, w.sum_b[p0 + 2], t2);
+    add_to(w, w.sum_a[p0 + 2], _mm256_xor_pd(t2, sign));
+    add_to(w, w.sum_b[p0 + 3], t3);
+    add_to(w, w.sum_a[p0 + 3], _mm256_xor_pd(t3, sign));
   }
 
-  __attribute__((target("avx2"))) static inline void move_label(int i, PassState& pass) {
-    double* sum = force_sum[static_cast<std::size_t>(i)].v;
+  __attribute__((target("avx2"))) static inline void move_label(Work& w, int i, PassState& pass) {
+    double* sum = w.force_sum[static_cast<std::size_t>(i)].v;
     __m256d f = _mm256_load_pd(sum);
     _mm256_store_pd(sum, _mm256_setzero_pd());
     f = _mm256_blend_pd(f, _mm256_setzero_pd(), 8);  // the fourth lane summed stretches
@@ -339,12 +346,11 @@ struct Avx2 {
     const MoveScalars s = move_scalars(_mm_cvtsd_f64(fxy), _mm_cvtsd_f64(_mm_unpackhi_pd(fxy, fxy)),
                                        _mm_cvtsd_f64(_mm256_extractf128_pd(f, 1)), i, pass);
     if (s.norm != 0.0) f = _mm256_mul_pd(_mm256_set1_pd(s.q), f);
-    _mm256_store_pd(dir[i].v, f);
-    const __m256d kick = _mm256_blend_pd(_mm256_loadu_pd(&kicks[3 * static_cast<std::size_t>(i)]), _mm256_setzero_pd(), 8);
+    const __m256d kick = _mm256_blend_pd(_mm256_loadu_pd(&w.kicks[3 * static_cast<std::size_t>(i)]), _mm256_setzero_pd(), 8);
     const __m256d moved = _mm256_add_pd(
         _mm256_add_pd(_mm256_mul_pd(kick, _mm256_set1_pd(s.amplitude)), _mm256_mul_pd(_mm256_set1_pd(s.step), f)),
-        _mm256_load_pd(pos[i].v));
-    _mm256_store_pd(pos[i].v, moved);
+        _mm256_load_pd(w.pos[i].v));
+    _mm256_store_pd(w.pos[i].v, moved);
   }
 };
 
@@ -352,95 +358,100 @@ struct Avx2 {
 // over the first part of the kicks and the moves, as they become ready, over
 // the rest.
 template <class Path>
-__attribute__((always_inline)) inline void pass_interleaved(int n_kicks, int group_kicks, PassState& pass) {
-  GaussCursor cursor = gauss_open();
+__attribute__((always_inline)) inline void pass_interleaved(Work& w, RandomSource& random, int n_kicks,
+                                                            int group_kicks, PassState& pass) {
+  GaussCursor cursor = random.gauss_open();
   int g = 0;
   int k = 0;
   for (; k < group_kicks; ++k) {
-    kicks[k] = gauss_next(cursor);
-    for (; g < groups_until[k]; ++g) Path::group_terms(g * group);
+    w.kicks[k] = random.gauss_next(cursor);
+    for (; g < w.groups_until[k]; ++g) Path::group_terms(w, g * group);
   }
   int m = 0;
   for (; k < n_kicks; ++k) {
-    kicks[k] = gauss_next(cursor);
-    for (; m < moves_until[k]; ++m) Path::move_label(move_order[m], pass);
+    w.kicks[k] = random.gauss_next(cursor);
+    for (; m < w.moves_until[k]; ++m) Path::move_label(w, w.move_order[m], pass);
   }
-  gauss_close(cursor);
+  random.gauss_close(cursor);
 }
 
+// Passes between two looks at the caller's cancel check.
+constexpr int poll_interval = 4096;
+
 template <class Path>
-__attribute__((always_inline)) inline int relax(int n_kicks, PassState& pass) {
+__attribute__((always_inline)) inline int relax(Work& w, RandomSource& random, double grad_threshold, int n_kicks,
+                                                PassState& pass, const Console& console) {
   const int group_kicks = group_kicks_of(n_kicks);
   int passes = 0;
   do {
     pass.pass_max = 0.0;
-    pass_interleaved<Path>(n_kicks, group_kicks, pass);
-    pass.move_base += n_labels;
+    pass_interleaved<Path>(w, random, n_kicks, group_kicks, pass);
+    pass.move_base += w.n_labels;
     ++passes;
+    if (passes % poll_interval == 0) console.poll();
   } while (pass.pass_max > grad_threshold && passes < max_passes);
   return passes;
 }
 
-__attribute__((flatten)) int relax_sse2(int n_kicks, PassState& pass) { return relax<Sse2>(n_kicks, pass); }
+__attribute__((flatten)) int relax_sse2(Work& w, RandomSource& random, double grad_threshold, int n_kicks,
+                                        PassState& pass, const Console& console) {
+  return relax<Sse2>(w, random, grad_threshold, n_kicks, pass, console);
+}
 
-__attribute__((target("avx2"), flatten)) int relax_avx2(int n_kicks, PassState& pass) { return relax<Avx2>(n_kicks, pass); }
-
-int (*const relax_path)(int, PassState&) = use_avx2() ? relax_avx2 : relax_sse2;
+__attribute__((target("avx2"), flatten)) int relax_avx2(Work& w, RandomSource& random, double grad_threshold,
+                                                        int n_kicks, PassState& pass, const Console& console) {
+  return relax<Avx2>(w, random, grad_threshold, n_kicks, pass, console);
+}
 
 }  // namespace
 
-void random_start() {
+Minimizer::Minimizer() : work_(std::make_unique<Work>()), avx2_(use_avx2()) {}
+
+Minimizer::~Minimizer() = default;
+
+void random_start(int n_labels, RandomSource& random, WorkingConfiguration& config) {
   for (int i = 0; i < n_labels; ++i) {
-    cur_x[i] = gauss_dev() * start_spread;
-    cur_y[i] = gauss_dev() * start_spread;
-    cur_z[i] = gauss_dev() * start_spread;
+    config.cur_x[i] = random.gauss_dev() * start_spread;
+    config.cur_y[i] = random.gauss_dev() * start_spread;
+    config.cur_z[i] = random.gauss_dev() * start_spread;
   }
 }
 
-void clear_forces() {
-  force_x.fill(0.0);
-  force_y.fill(0.0);
-  force_z.fill(0.0);
-}
-
-bool minimize_configuration() {
-  resolve_pair_ends();
-  widen_targets();
-  build_term_lists();
-  const int n_kicks = 3 * n_labels;
-  build_schedule(n_kicks);
-  for (int i = 0; i < n_labels; ++i) {
-    pos[i] = Record{{cur_x[i], cur_y[i], cur_z[i], 0.0}};
-    force_sum[i] = Record{};
+bool Minimizer::minimize_configuration(const LabelTable& labels, const DistanceTable& distances,
+                                       double grad_threshold, RandomSource& random, WorkingConfiguration& config,
+                                       const Console& console) {
+  Work& w = *work_;
+  w.n_labels = labels.n_labels;
+  w.n_pairs = distances.n_pairs;
+  resolve_pair_ends(w, labels, distances);
+  widen_targets(w, distances);
+  build_term_lists(w);
+  const int n_kicks = 3 * w.n_labels;
+  build_schedule(w, n_kicks);
+  for (int i = 0; i < w.n_labels; ++i) {
+    w.pos[i] = Record{{config.cur_x[i], config.cur_y[i], config.cur_z[i], 0.0}};
+    w.force_sum[i] = Record{};
   }
-  force_sum[spare] = Record{};
+  w.force_sum[spare] = Record{};
   PassState pass{0, 0.0};
-  passes_made = relax_path(n_kicks, pass);
+  passes_made_ = avx2_ ? relax_avx2(w, random, grad_threshold, n_kicks, pass, console)
+                       : relax_sse2(w, random, grad_threshold, n_kicks, pass, console);
 
-  for (int i = 0; i < n_labels; ++i) {
-    cur_x[i] = pos[i].v[0];
-    cur_y[i] = pos[i].v[1];
-    cur_z[i] = pos[i].v[2];
-  }
-  // Entries past n_labels stay cleared.
-  clear_forces();
-  for (int i = 0; i < n_labels; ++i) {
-    force_x[i] = dir[i].v[0];
-    force_y[i] = dir[i].v[1];
-    force_z[i] = dir[i].v[2];
+  for (int i = 0; i < w.n_labels; ++i) {
+    config.cur_x[i] = w.pos[i].v[0];
+    config.cur_y[i] = w.pos[i].v[1];
+    config.cur_z[i] = w.pos[i].v[2];
   }
   // The energies of the last pass, from its stretches, still in the table.
-  for (int i = 0; i < n_labels; ++i) {
+  for (int i = 0; i < w.n_labels; ++i) {
     double energy = 0.0;
-    for (int e = energy_begin[i]; e < energy_begin[i + 1]; ++e) {
-      const double stretch = term[energy_term[e]].v[3];
+    for (int e = w.energy_begin[i]; e < w.energy_begin[i + 1]; ++e) {
+      const double stretch = w.term[w.energy_term[e]].v[3];
       energy = energy + energy_factor * (stretch * stretch);
     }
-    label_energy[i] = energy + energy;
+    config.label_energy[i] = energy + energy;
   }
   return pass.pass_max > grad_threshold;
 }
-
-int last_pass_count() { return passes_made; }
 
 }  // namespace quorlance

@@ -1,4 +1,5 @@
-#include "model/random_source.hpp"
+#include "quorlance/model/random_source.hpp"
+
 #include "model/vector_paths.hpp"
 
 #include <immintrin.h>
@@ -9,8 +10,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "driver/console.hpp"
-#include "driver/store.hpp"
+#include "quorlance/core/error.hpp"
 
 namespace quorlance {
 
@@ -29,8 +29,6 @@ namespace quorlance {
 namespace {
 
 using rng_detail::block;
-using rng_detail::gen;
-using rng_detail::Slot;
 
 struct Jump {
   std::uint64_t a;
@@ -89,7 +87,7 @@ static_assert(shortcuts_exact(360000, 480000));
 static_assert(shortcuts_exact(480000, 600000));
 static_assert(shortcuts_exact(600000, rng_modulus));
 
-static_assert(sizeof(Slot) == 16);
+static_assert(sizeof(rng_detail::Slot) == 16);
 
 double to_deviate(std::int32_t value) { return static_cast<double>(value) / 714025.0; }
 
@@ -97,45 +95,6 @@ double to_deviate(std::int32_t value) { return static_cast<double>(value) / 7140
 // multiplying back lands within 1e-9 of v.
 int value_of(double deviate) { return static_cast<int>(std::lround(deviate * 714025.0)); }
 
-Slot* slot_of(std::int32_t value) { return &gen.table[static_cast<std::size_t>(rng_slot(value))]; }
-
-// The refill values that follow state word s.
-void restart_refills(int s) {
-  std::int32_t v = s;
-  for (int t = 0; t < block; ++t) {
-    v = rng_next(v);
-    gen.refill_value[static_cast<std::size_t>(rng_detail::stored(t))] = static_cast<std::uint64_t>(v);
-    gen.refill[t].next = slot_of(v);
-    gen.refill[t].deviate = to_deviate(v);
-  }
-  gen.position = 0;
-  gen.state = s;
-}
-
-void initialise(int& state) {
-  gen.ready = true;
-  std::int64_t s = (static_cast<std::int64_t>(rng_increment) - state) % rng_modulus;
-  if (s < 0) s = -s;
-  int v = static_cast<int>(s);
-  for (int j = 1; j <= rng_table_size; ++j) {
-    v = rng_next(v);
-    gen.table[j].next = slot_of(v);
-    gen.table[j].deviate = to_deviate(v);
-  }
-  v = rng_next(v);
-  gen.output = to_deviate(v);
-  gen.selected = slot_of(v);
-  state = v;
-  restart_refills(v);
-}
-
-__attribute__((noinline)) void sync(int& state) {
-  if (state < 0 || !gen.ready) {
-    initialise(state);
-  } else if (state != gen.state) {
-    restart_refills(state);
-  }
-}
 
 // The values are below 2^20, so a value's bits ORed into those of 2^52 give
 // the double 2^52 + value exactly, and subtracting 2^52 gives the value.
@@ -143,70 +102,114 @@ constexpr long long two52_bits = 0x4330000000000000;
 constexpr double two52 = 4503599627370496.0;
 static_assert(std::bit_cast<long long>(two52) == two52_bits);
 
+}  // namespace
+
+RandomSource::RandomSource(int seed) : rng_seed(seed), avx2_(use_avx2()) {}
+
+rng_detail::Slot* RandomSource::slot_of(std::int32_t value) {
+  return &table_[static_cast<std::size_t>(rng_slot(value))];
+}
+
+// The refill values that follow state word s.
+void RandomSource::restart_refills(int s) {
+  std::int32_t v = s;
+  for (int t = 0; t < block; ++t) {
+    v = rng_next(v);
+    refill_value_[static_cast<std::size_t>(rng_detail::stored(t))] = static_cast<std::uint64_t>(v);
+    refill_[t].next = slot_of(v);
+    refill_[t].deviate = to_deviate(v);
+  }
+  position_ = 0;
+  state_ = s;
+}
+
+void RandomSource::initialise(int& state) {
+  ready_ = true;
+  std::int64_t s = (static_cast<std::int64_t>(rng_increment) - state) % rng_modulus;
+  if (s < 0) s = -s;
+  int v = static_cast<int>(s);
+  for (int j = 1; j <= rng_table_size; ++j) {
+    v = rng_next(v);
+    table_[j].next = slot_of(v);
+    table_[j].deviate = to_deviate(v);
+  }
+  v = rng_next(v);
+  output_ = to_deviate(v);
+  selected_ = slot_of(v);
+  state = v;
+  restart_refills(v);
+}
+
+__attribute__((noinline)) void RandomSource::sync(int& state) {
+  if (state < 0 || !ready_) {
+    initialise(state);
+  } else if (state != state_) {
+    restart_refills(state);
+  }
+}
+
 // The next block, stored value s from stored value s: SSE2, two values at a
 // time, refills stored(s) and stored(s + 1).
-void next_block_sse2() {
+void RandomSource::next_block_sse2() {
   const __m128i a = _mm_set1_epi64x(static_cast<long long>(jump.a));
   const __m128i c = _mm_set1_epi64x(static_cast<long long>(jump.c));
   const __m128i m = _mm_set1_epi64x(static_cast<long long>(mod_magic));
   const __m128i modulus = _mm_set1_epi64x(rng_modulus);
   const __m128i sm = _mm_set1_epi64x(static_cast<long long>(slot_magic));
-  const __m128i first_slot = _mm_set1_epi64x(reinterpret_cast<long long>(&gen.table[1]));
+  const __m128i first_slot = _mm_set1_epi64x(reinterpret_cast<long long>(&table_[1]));
   const __m128i exponent = _mm_set1_epi64x(two52_bits);
   const __m128d offset = _mm_set1_pd(two52);
   const __m128d divisor = _mm_set1_pd(714025.0);
   for (int t = 0; t < rng_detail::block_room; t += 2) {
-    const __m128i v = _mm_load_si128(reinterpret_cast<const __m128i*>(&gen.refill_value[t]));
+    const __m128i v = _mm_load_si128(reinterpret_cast<const __m128i*>(&refill_value_[t]));
     const __m128i x = _mm_add_epi64(_mm_mul_epu32(v, a), c);
     const __m128i q = _mm_srli_epi64(_mm_mul_epu32(x, m), mod_shift);
     const __m128i r = _mm_sub_epi64(x, _mm_mul_epu32(q, modulus));
-    _mm_store_si128(reinterpret_cast<__m128i*>(&gen.refill_value[t]), r);
+    _mm_store_si128(reinterpret_cast<__m128i*>(&refill_value_[t]), r);
     const __m128i j = _mm_srli_epi64(_mm_mul_epu32(r, sm), slot_shift);  // slot - 1
     const __m128d next = _mm_castsi128_pd(_mm_add_epi64(first_slot, _mm_slli_epi64(j, 4)));
     const __m128d value = _mm_sub_pd(_mm_castsi128_pd(_mm_or_si128(r, exponent)), offset);
     const __m128d deviate = _mm_div_pd(value, divisor);
-    _mm_store_pd(reinterpret_cast<double*>(&gen.refill[rng_detail::stored(t)]), _mm_unpacklo_pd(next, deviate));
-    _mm_store_pd(reinterpret_cast<double*>(&gen.refill[rng_detail::stored(t + 1)]), _mm_unpackhi_pd(next, deviate));
+    _mm_store_pd(reinterpret_cast<double*>(&refill_[rng_detail::stored(t)]), _mm_unpacklo_pd(next, deviate));
+    _mm_store_pd(reinterpret_cast<double*>(&refill_[rng_detail::stored(t + 1)]), _mm_unpackhi_pd(next, deviate));
   }
 }
 
 // The same with AVX2, four values at a time: the same exact integer steps
 // and the same IEEE divisions, so the same bits. The lanes hold refills t,
 // t + 2, t + 1, t + 3, so each unpack is two consecutive refills.
-__attribute__((target("avx2"))) void next_block_avx2() {
+__attribute__((target("avx2"))) void RandomSource::next_block_avx2() {
   const __m256i a = _mm256_set1_epi64x(static_cast<long long>(jump.a));
   const __m256i c = _mm256_set1_epi64x(static_cast<long long>(jump.c));
   const __m256i m = _mm256_set1_epi64x(static_cast<long long>(mod_magic));
   const __m256i modulus = _mm256_set1_epi64x(rng_modulus);
   const __m256i sm = _mm256_set1_epi64x(static_cast<long long>(slot_magic));
-  const __m256i first_slot = _mm256_set1_epi64x(reinterpret_cast<long long>(&gen.table[1]));
+  const __m256i first_slot = _mm256_set1_epi64x(reinterpret_cast<long long>(&table_[1]));
   const __m256i exponent = _mm256_set1_epi64x(two52_bits);
   const __m256d offset = _mm256_set1_pd(two52);
   const __m256d divisor = _mm256_set1_pd(714025.0);
   for (int t = 0; t < rng_detail::block_room; t += 4) {
-    const __m256i v = _mm256_load_si256(reinterpret_cast<const __m256i*>(&gen.refill_value[t]));
+    const __m256i v = _mm256_load_si256(reinterpret_cast<const __m256i*>(&refill_value_[t]));
     const __m256i x = _mm256_add_epi64(_mm256_mul_epu32(v, a), c);
     const __m256i q = _mm256_srli_epi64(_mm256_mul_epu32(x, m), mod_shift);
     const __m256i r = _mm256_sub_epi64(x, _mm256_mul_epu32(q, modulus));
-    _mm256_store_si256(reinterpret_cast<__m256i*>(&gen.refill_value[t]), r);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(&refill_value_[t]), r);
     const __m256i j = _mm256_srli_epi64(_mm256_mul_epu32(r, sm), slot_shift);  // slot - 1
     const __m256d next = _mm256_castsi256_pd(_mm256_add_epi64(first_slot, _mm256_slli_epi64(j, 4)));
     const __m256d value = _mm256_sub_pd(_mm256_castsi256_pd(_mm256_or_si256(r, exponent)), offset);
     const __m256d deviate = _mm256_div_pd(value, divisor);
-    _mm256_store_pd(reinterpret_cast<double*>(&gen.refill[t]), _mm256_unpacklo_pd(next, deviate));
-    _mm256_store_pd(reinterpret_cast<double*>(&gen.refill[t + 2]), _mm256_unpackhi_pd(next, deviate));
+    _mm256_store_pd(reinterpret_cast<double*>(&refill_[t]), _mm256_unpacklo_pd(next, deviate));
+    _mm256_store_pd(reinterpret_cast<double*>(&refill_[t + 2]), _mm256_unpackhi_pd(next, deviate));
   }
 }
 
-void (*const next_block_impl)() = use_avx2() ? next_block_avx2 : next_block_sse2;
-
-}  // namespace
-
-rng_detail::Generator rng_detail::gen;
-
-void rng_detail::next_block() {
-  next_block_impl();
-  gen.position = 0;
+void RandomSource::next_block() {
+  if (avx2_) {
+    next_block_avx2();
+  } else {
+    next_block_sse2();
+  }
+  position_ = 0;
 }
 
 int rng_next(int s) {
@@ -220,55 +223,53 @@ int rng_slot(int value) {
   return j;
 }
 
-double uniform_dev(int& state) {
-  if (state != gen.state || state < 0 || !gen.ready) [[unlikely]] sync(state);
-  Slot* const cur = gen.selected;
-  int t = gen.position;
+double RandomSource::uniform_dev(int& state) {
+  if (state != state_ || state < 0 || !ready_) [[unlikely]] sync(state);
+  Slot* const cur = selected_;
+  int t = position_;
   if (t == block) [[unlikely]] {
-    rng_detail::next_block();
+    next_block();
     t = 0;
   }
   double result;
-  gen.selected = rng_detail::take(cur, gen.refill[t], result);
-  gen.position = t + 1;
-  gen.state = static_cast<int>(gen.refill_value[static_cast<std::size_t>(rng_detail::stored(t))]);
-  gen.output = result;
-  state = gen.state;
+  selected_ = take(cur, refill_[t], result);
+  position_ = t + 1;
+  state_ = static_cast<int>(refill_value_[static_cast<std::size_t>(rng_detail::stored(t))]);
+  output_ = result;
+  state = state_;
   return result;
 }
 
-double gauss_dev() {
+double RandomSource::gauss_dev() {
   GaussCursor cursor = gauss_open();
   const double g = gauss_next(cursor);
   gauss_close(cursor);
   return g;
 }
 
-void gauss_fill(std::span<double> out) {
+void RandomSource::gauss_fill(std::span<double> out) {
   GaussCursor cursor = gauss_open();
   for (double& g : out) g = gauss_next(cursor);
   gauss_close(cursor);
 }
 
-GaussCursor gauss_open() {
+GaussCursor RandomSource::gauss_open() {
   sync(rng_seed);
-  return {gen.selected, gen.position, gen.output};
+  return {selected_, position_, output_};
 }
 
-void gauss_close(GaussCursor cursor) {
-  gen.selected = cursor.selected;
-  gen.position = cursor.position;
+void RandomSource::gauss_close(GaussCursor cursor) {
+  selected_ = cursor.selected;
+  position_ = cursor.position;
   if (cursor.position > 0) {
-    gen.state = static_cast<int>(gen.refill_value[static_cast<std::size_t>(rng_detail::stored(cursor.position - 1))]);
-    gen.output = cursor.output;
+    state_ = static_cast<int>(refill_value_[static_cast<std::size_t>(rng_detail::stored(cursor.position - 1))]);
+    output_ = cursor.output;
   }
-  rng_seed = gen.state;
+  rng_seed = state_;
 }
 
-void reset_random_source() { gen = rng_detail::Generator{}; }
+int RandomSource::table_entry(int j) const { return value_of(table_[static_cast<std::size_t>(j)].deviate); }
 
-int rng_table_entry(int j) { return value_of(gen.table[static_cast<std::size_t>(j)].deviate); }
-
-int rng_output_value() { return value_of(gen.output); }
+int RandomSource::output_value() const { return value_of(output_); }
 
 }  // namespace quorlance

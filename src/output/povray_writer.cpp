@@ -1,12 +1,9 @@
-#include "output/povray_writer.hpp"
+#include "quorlance/output/povray_writer.hpp"
 
-#include "driver/console.hpp"
-#include "input/control_file.hpp"
-#include "output/text_writer.hpp"
+#include "quorlance/core/error.hpp"
+#include "quorlance/output/text_writer.hpp"
 
 namespace quorlance {
-
-std::array<Color, max_labels> label_color{};
 
 namespace {
 
@@ -20,18 +17,14 @@ void point(TextWriter& out, double x, double y, double z) {
   out.text(">");
 }
 
-[[noreturn]] void scene_failure() {
-  fail("\n\nERROR:  Could not write PovRay output to file %s\n", pov_path.c_str());
+[[noreturn]] void scene_failure(const std::string& path) {
+  fail("\n\nERROR:  Could not write PovRay output to file %s\n", path.c_str());
 }
 
 }  // namespace
 
-void pov_file_name(std::string& path) {
-  if (ends_with_first(path, ".inp")) path.resize(path.size() - 4);
-  path += ".pov";
-}
-
-void init_colors() {
+LabelColors init_colors(int n_labels) {
+  LabelColors label_color{};
   for (int i = 0; i < n_labels; ++i) label_color[i] = {0.5f, 0.5f, 0.5f};
   label_color[0] = {1.0f, 0.0f, 0.0f};
   label_color[1] = {0.0f, 1.0f, 0.0f};
@@ -40,13 +33,19 @@ void init_colors() {
   label_color[4] = {0.7f, 0.0f, 0.7f};
   label_color[5] = {0.7f, 0.7f, 0.0f};
   label_color[6] = {0.3f, 0.9f, 0.2f};
+  return label_color;
 }
 
-void write_povray() {
-  TextWriter out(pov_path);
-  if (!out.is_open()) scene_failure();
-  say("  Writing POVRay Output to file  %s \n", pov_path.c_str());
-  init_colors();
+void write_povray(const std::string& path, int n_configs, const LabelTable& labels, const Ensemble& ensemble,
+                  const Console& console) {
+  TextWriter out(path);
+  if (!out.is_open()) scene_failure(path);
+  console.say("  Writing POVRay Output to file  %s \n", path.c_str());
+  const int n_labels = labels.n_labels;
+  const auto& ens_x = ensemble.ens_x;
+  const auto& ens_y = ensemble.ens_y;
+  const auto& ens_z = ensemble.ens_z;
+  const LabelColors label_color = init_colors(n_labels);
 
   double sx = 0.0;
   double sy = 0.0;
@@ -95,7 +94,7 @@ void write_povray() {
     out.text("  finish { ambient 0.3  phong 0.62 } \n");
     out.text("}\n\n\n");
   }
-  if (!out.close()) scene_failure();
+  if (!out.close()) scene_failure(path);
 }
 
 }  // namespace quorlance

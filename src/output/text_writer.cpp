@@ -1,4 +1,4 @@
-#include "output/text_writer.hpp"
+#include "quorlance/output/text_writer.hpp"
 
 #include <charconv>
 #include <cmath>

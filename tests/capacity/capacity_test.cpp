@@ -2,15 +2,20 @@
 // configurations, a full distance table, and networks that never settle.
 // Under the sanitizer build any access past a table fails these runs.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
 #include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "driver/store.hpp"
+#include "job_files.hpp"
+#include "quorlance/run/job.hpp"
 #include "test_support.hpp"
 
 namespace quorlance::testing {
@@ -24,18 +29,14 @@ struct Label {
 };
 
 std::string control_text(int configs, bool fluctuation, bool mirror, bool scene) {
-  std::ostringstream s;
-  s << "# capacity run\n"
-    << "positions.dat  positions\n"
-    << "distances.dat  distances\n"
-    << "out  output\n"
-    << configs << "  configurations\n"
-    << "1.0  gradient threshold\n"
-    << (fluctuation ? "TRUE" : "FALSE") << "  fluctuation\n"
-    << "100  diffusion steps\n"
-    << (mirror ? "TRUE" : "FALSE") << "  mirror\n"
-    << (scene ? "TRUE" : "FALSE") << "  scene\n";
-  return s.str();
+  return support::ControlFile{.comment = "# capacity run\n",
+                              .configs = std::to_string(configs),
+                              .threshold = "1.0",
+                              .fluctuation = support::switch_word(fluctuation),
+                              .steps = "100",
+                              .mirror = support::switch_word(mirror),
+                              .povray = support::switch_word(scene)}
+      .text();
 }
 
 // Labels numbered 1..n, all fitted; known ones with their coordinates.
@@ -108,28 +109,64 @@ void write_job(const TempDir& dir, const std::string& control, const std::vector
   dir.write("distances.dat", distances_text(pairs));
 }
 
-// reset_store hands most of the ensemble tables back to the kernel and
-// clears their partial end pages by hand: every element, the first and the
-// last included, must read zero afterwards, and stay writable.
-TEST(Capacity, ResetStoreClearsEveryEnsembleElement) {
-  for (EnsembleTable* t : {&ens_x, &ens_y, &ens_z, &ens_energy}) {
-    for (auto& row : *t) row.fill(1.5);
+// A whole run of dir/run.inp in this process, made of the steps the command
+// line takes, with the job kept for a look at its tables.
+struct InProcessRun {
+  RunResult result;
+  std::unique_ptr<Job> job;
+};
+
+InProcessRun run_in(const TempDir& dir) {
+  const std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::current_path(dir.path());
+  InProcessRun run;
+  run.result = run_step([&](const Console& console) {
+    run.job = std::make_unique<Job>(read_job("run.inp", console));
+    run.job->compute(console);
+    run.job->write_outputs(console);
+  });
+  std::filesystem::current_path(previous);
+  return run;
+}
+
+// Resident memory of this process, in bytes.
+long resident_bytes() {
+  std::ifstream statm("/proc/self/statm");
+  long size = 0;
+  long resident = -1;
+  statm >> size >> resident;
+  return resident * sysconf(_SC_PAGESIZE);
+}
+
+// The ensemble tables of a job take 25 MB, but only the slots a run writes
+// take memory: a small run in a fresh job stays far below that, and so does
+// a fresh ensemble made after earlier ones went back, while memory taken
+// after them is still held (as a batch driver keeps its reports). Tables
+// handed back must not come again as memory that has to be cleared.
+TEST(Capacity, UnusedEnsembleSlotsTakeNoMemory) {
+  if (resident_bytes() < 0) GTEST_SKIP() << "no /proc/self/statm on this system";
+  const long tables = static_cast<long>(4 * EnsembleTable::size() * sizeof(double));
+  {
+    const TempDir dir;
+    const std::vector<Label> labels = scattered_labels(5, 7);
+    write_job(dir, control_text(10, true, true, true), labels, chain_pairs(labels, 2, 7));
+    const long before = resident_bytes();
+    const InProcessRun run = run_in(dir);
+    const long growth = resident_bytes() - before;
+    ASSERT_EQ(run.result.status, 0) << run.result.stderr;
+    EXPECT_LT(growth, tables / 8) << growth << " bytes for a small run";
   }
-  reset_store();
-  for (const EnsembleTable* t : {&ens_x, &ens_y, &ens_z, &ens_energy}) {
-    int nonzero = 0;
-    for (const auto& row : *t) {
-      for (const double v : row) nonzero += v != 0.0;
-    }
-    EXPECT_EQ(nonzero, 0);
+  {
+    { const Ensemble first; }  // the first job of the process
+    auto earlier = std::make_unique<Ensemble>();
+    const std::string report(1 << 16, 'r');  // taken while the second job runs
+    earlier.reset();
+    const long before = resident_bytes();
+    const Ensemble fresh;
+    const long growth = resident_bytes() - before;
+    EXPECT_LT(growth, tables / 8) << growth << " bytes for a fresh ensemble";
+    EXPECT_EQ(fresh.ens_energy[max_labels - 1][config_slots - 1], 0.0);
   }
-  ens_x[max_labels - 1][config_slots - 1] = 2.5;
-  ens_energy[0][0] = -1.0;
-  EXPECT_EQ(ens_x[max_labels - 1][config_slots - 1], 2.5);
-  EXPECT_EQ(ens_energy[0][0], -1.0);
-  reset_store();
-  EXPECT_EQ(ens_x[max_labels - 1][config_slots - 1], 0.0);
-  EXPECT_EQ(ens_energy[0][0], 0.0);
 }
 
 TEST(Capacity, ThreeHundredNinetyNineLabels) {
@@ -137,9 +174,10 @@ TEST(Capacity, ThreeHundredNinetyNineLabels) {
   const std::vector<Label> labels = scattered_labels(max_labels, 11);
   write_job(dir, control_text(2, true, true, true), labels, chain_pairs(labels, 2, max_pairs));
 
-  const RunResult run = run_program_in(dir, {"run.inp"});
+  const InProcessRun in_process = run_in(dir);
+  const RunResult& run = in_process.result;
   ASSERT_EQ(run.status, 0) << run.stderr;
-  EXPECT_EQ(n_labels, max_labels);
+  EXPECT_EQ(in_process.job->input().labels.n_labels, max_labels);
   EXPECT_EQ(run.stderr.find("WARNING"), std::string::npos) << run.stderr;
 
   const std::string pdb = dir.read("out.pdb");
@@ -151,9 +189,10 @@ TEST(Capacity, ThreeHundredNinetyNineLabels) {
   EXPECT_EQ(count_of(scene, "blob  {"), max_labels);
   EXPECT_EQ(count_of(scene, "  sphere { "), 2 * max_labels);
   // The last label took part like every other one.
+  const Ensemble& e = in_process.job->ensemble();
   for (int c = 0; c < 2; ++c) {
-    EXPECT_NE(ens_x[max_labels - 1][c], 0.0);
-    EXPECT_NE(ens_energy[max_labels - 1][c], 0.0);
+    EXPECT_NE(e.ens_x[max_labels - 1][c], 0.0);
+    EXPECT_NE(e.ens_energy[max_labels - 1][c], 0.0);
   }
 }
 
@@ -162,17 +201,20 @@ TEST(Capacity, TwoThousandConfigurationsLeaveTheLastSlotZero) {
   const std::vector<Label> labels = scattered_labels(3, 5);
   write_job(dir, control_text(max_configs, true, false, true), labels, chain_pairs(labels, 2, 3));
 
-  const RunResult run = run_program_in(dir, {"run.inp"});
+  const InProcessRun in_process = run_in(dir);
+  const RunResult& run = in_process.result;
   ASSERT_EQ(run.status, 0) << run.stderr;
   EXPECT_NE(run.stderr.find("Creating 2000 minimized Configurations ... \b\b\b\b  0%\b\b\b\b  0%"), std::string::npos);
   EXPECT_NE(run.stderr.find("\b\b\b\b 99%\b\b\b\b100%\b\b\b\b.... Done.\n"), std::string::npos);
 
+  const Ensemble& e = in_process.job->ensemble();
+  const EnsembleTable* const tables[] = {&e.ens_x, &e.ens_y, &e.ens_z, &e.ens_energy};
   for (int l = 0; l < 3; ++l) {
-    EXPECT_NE(ens_x[l][max_configs - 1], 0.0);
-    EXPECT_NE(ens_energy[l][max_configs - 1], 0.0);
-    for (const EnsembleTable* t : {&ens_x, &ens_y, &ens_z, &ens_energy}) EXPECT_EQ((*t)[l][max_configs], 0.0);
+    EXPECT_NE(e.ens_x[l][max_configs - 1], 0.0);
+    EXPECT_NE(e.ens_energy[l][max_configs - 1], 0.0);
+    for (const EnsembleTable* t : tables) EXPECT_EQ((*t)[l][max_configs], 0.0);
   }
-  for (const EnsembleTable* t : {&ens_x, &ens_y, &ens_z, &ens_energy}) EXPECT_EQ((*t)[3][0], 0.0);
+  for (const EnsembleTable* t : tables) EXPECT_EQ((*t)[3][0], 0.0);
 
   const std::string pdb = dir.read("out.pdb");
   EXPECT_EQ(count_of(pdb, "ENDMDL\n"), max_configs);
@@ -243,9 +285,10 @@ TEST(Capacity, FluctuationRunWithKnownLabelsEnds) {
   }
   write_job(dir, control_text(3, true, false, false), labels, pairs);
 
-  const RunResult run = run_program_in(dir, {"run.inp"});
+  const InProcessRun in_process = run_in(dir);
+  const RunResult& run = in_process.result;
   ASSERT_EQ(run.status, 0) << run.stderr;
-  EXPECT_EQ(n_pairs, 36 + 28);
+  EXPECT_EQ(in_process.job->input().distances.n_pairs, 36 + 28);
   EXPECT_EQ(run.stderr.find("WARNING"), std::string::npos) << run.stderr;
   EXPECT_NE(run.stderr.find("  Run Fluctuation Analysis   ............... "), std::string::npos);
 

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "job_files.hpp"
 #include "test_support.hpp"
 
 namespace quorlance::testing {
@@ -17,18 +18,18 @@ namespace fs = std::filesystem;
 
 const std::string example_dir = std::string(QUORLANCE_SOURCE_DIR) + "/examples/protease";
 
-std::string control_for(const std::string& output) {
-  return "positions.dat  positions\n"
-         "distances.dat  distances\n" +
-         output +
-         "  output\n"
-         "5  configurations\n"
-         "0.05  gradient threshold\n"
-         "TRUE  fluctuation\n"
-         "100  diffusion steps\n"
-         "TRUE  mirror\n"
-         "TRUE  scene\n";
+// Five configurations with every output and the analysis switched on.
+support::ControlFile job_with(const std::string& output) {
+  return {.output = output,
+          .configs = "5",
+          .threshold = "0.05",
+          .fluctuation = "TRUE",
+          .steps = "100",
+          .mirror = "TRUE",
+          .povray = "TRUE"};
 }
+
+std::string control_for(const std::string& output) { return job_with(output).text(); }
 
 // The worked example's input files with the given control file as run.inp.
 void write_job(const TempDir& dir, const std::string& control) {
@@ -143,6 +144,8 @@ std::string replaced(std::string text, const std::string& from, const std::strin
 // earlier run keep their bytes, and no file is created.
 TEST(NothingLost, InputErrorTouchesNoOutput) {
   const std::string control = control_for("out");
+  support::ControlFile bad_threshold = job_with("out");
+  bad_threshold.threshold = "1.50";
   const std::string positions = read_file(example_dir + "/positions.dat");
   const std::string distances = read_file(example_dir + "/distances.dat");
   struct Case {
@@ -153,7 +156,7 @@ TEST(NothingLost, InputErrorTouchesNoOutput) {
     std::string message;
   };
   const Case cases[] = {
-      {"control file", replaced(control, "0.05", "1.50"), positions, distances.c_str(),
+      {"control file", bad_threshold.text(), positions, distances.c_str(),
        "\n\nERROR:  Gradient Threshold must be larger than 0.0 and smaller than 1.0\n\n"},
       {"positions file", control, replaced(positions, "    19  1  1", "    19  2  1"), distances.c_str(),
        "\n\nERROR:  Switch to indicate known atom positions must be 0 or 1\n\n"},

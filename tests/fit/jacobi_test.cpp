@@ -1,4 +1,4 @@
-#include "fit/jacobi.hpp"
+#include "quorlance/fit/jacobi.hpp"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "reference_jacobi.hpp"
-#include "test_support.hpp"
 
 namespace quorlance::testing {
 namespace {
@@ -33,7 +32,7 @@ struct Result {
   SquareMatrix vectors{1};
   SquareMatrix matrix{1};
   int rotations = -1;
-  std::string stderr;
+  bool converged = false;
 };
 
 Result solve(const Rows& rows) {
@@ -43,7 +42,7 @@ Result solve(const Rows& rows) {
   r.vectors = SquareMatrix(n);
   r.vectors.fill(42.0);  // whatever it held is overwritten
   r.values.assign(static_cast<std::size_t>(n), -7.0);
-  r.stderr = run_step([&] { jacobi(r.matrix, n, r.values, r.vectors, r.rotations); }).stderr;
+  r.converged = jacobi(r.matrix, n, r.values, r.vectors, r.rotations);
   return r;
 }
 
@@ -83,7 +82,7 @@ TEST(Jacobi, DiagonalInputReturnsInFirstSweep) {
     const int n = static_cast<int>(c.m.size());
     const Result r = solve(c.m);
     EXPECT_EQ(r.rotations, 0) << c.name;
-    EXPECT_EQ(r.stderr, "") << c.name;
+    EXPECT_TRUE(r.converged) << c.name;
     for (int p = 0; p < n; ++p) {
       EXPECT_EQ(bits(r.values[p]), bits(c.m[p][p])) << c.name;
       for (int q = 0; q < n; ++q) {
@@ -143,7 +142,7 @@ TEST(Jacobi, MatchesLiteralSweepsBitForBit) {
     skips += ref.skips;
     if (ref.sweeps > 4) ++late_sweeps;
     const Result r = solve(m);
-    EXPECT_EQ(r.stderr, "") << name;
+    EXPECT_TRUE(r.converged) << name;
     EXPECT_EQ(r.rotations, ref.rotations) << name;
     for (int p = 0; p < n; ++p) {
       EXPECT_EQ(bits(r.values[p]), bits(ref.d[p])) << name << " eigenvalue " << p;
@@ -167,13 +166,13 @@ TEST(Jacobi, MatchesLiteralSweepsBitForBit) {
   EXPECT_GT(skips, 0);
 }
 
-TEST(Jacobi, NonConvergenceIsReportedWithoutLineBreak) {
+TEST(Jacobi, NonConvergenceIsReported) {
   // A not-a-number never compares equal to zero nor exceeds a threshold: no
   // sweep can finish the matrix.
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const Rows m = {{1.0, nan, 0.5}, {nan, 2.0, 0.0}, {0.5, 0.0, 3.0}};
   const Result r = solve(m);
-  EXPECT_EQ(r.stderr, "Too many iterations in routine JACOBI");
+  EXPECT_FALSE(r.converged);
   EXPECT_EQ(r.values.size(), 3u);
 }
 

@@ -1,15 +1,17 @@
-#include "fit/superposition.hpp"
+#include "quorlance/fit/superposition.hpp"
 
 #include <gtest/gtest.h>
 
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
-#include "driver/store.hpp"
-#include "fit/alignment.hpp"
+#include "quorlance/fit/alignment.hpp"
+#include "quorlance/input/positions_file.hpp"
+#include "quorlance/model/ensemble.hpp"
 #include "reference_jacobi.hpp"
 #include "test_support.hpp"
 
@@ -50,14 +52,13 @@ double determinant(const Matrix3& u) {
 const Configuration shape = {{3.0, -1.0, 2.0}, {-4.5, 2.0, 0.5},  {1.0, 6.0, -3.0}, {0.0, -5.0, -2.5},
                              {7.0, 1.5, 4.0},  {-2.0, -3.0, 8.0}, {2.5, 3.5, -6.0}};
 
-void use_fit_labels(const std::vector<int>& fits) {
-  reset_store();
-  fit_list = fits;
-  n_fit = static_cast<int>(fits.size());
-}
+using FitList = std::vector<int>;
 
-Configuration centred(Configuration c) {
-  center_configuration(static_cast<int>(c.size()), c);
+// The superposition says nothing when its rotations converge.
+const Console quiet;
+
+Configuration centred(const FitList& fits, Configuration c) {
+  center_configuration(static_cast<int>(c.size()), fits, c);
   return c;
 }
 
@@ -88,10 +89,10 @@ TEST(Superposition, CrossProduct) {
 }
 
 TEST(Superposition, CentringUsesFitLabelsAndMovesAll) {
-  use_fit_labels({0, 1, 3, 4});
+  const FitList fits = {0, 1, 3, 4};
   Configuration c = shape;
   const int count = 6;  // the last record is beyond the count
-  center_configuration(count, c);
+  center_configuration(count, fits, c);
   const double cx = (((0.0 + 3.0) + -4.5) + 0.0) + 7.0;
   const double cy = (((0.0 + -1.0) + 2.0) + -5.0) + 1.5;
   const double cz = (((0.0 + 2.0) + 0.5) + -2.5) + 4.0;
@@ -103,7 +104,7 @@ TEST(Superposition, CentringUsesFitLabelsAndMovesAll) {
   EXPECT_EQ(c[6], shape[6]);
   // Centring again changes nothing beyond rounding.
   Configuration again = c;
-  center_configuration(count, again);
+  center_configuration(count, fits, again);
   expect_near(again, c, 1e-14, "centred twice");
 }
 
@@ -120,12 +121,11 @@ TEST(Superposition, RotatedCopyFitsBack) {
       {"no turn", {1, 3, 4, 6}, rotation(0.0, 0.0, 0.0)},
   };
   for (const Case& c : cases) {
-    use_fit_labels(c.fits);
-    const Configuration reference = centred(shape);
+    const Configuration reference = centred(c.fits, shape);
     Configuration moving;
     for (const Point& p : shape) moving.push_back(move_point(c.turn, p, {10.0, -20.0, 5.0}));
-    moving = centred(moving);
-    const double deviation = fit_configuration(static_cast<int>(moving.size()), reference, moving);
+    moving = centred(c.fits, moving);
+    const double deviation = fit_configuration(static_cast<int>(moving.size()), c.fits, reference, moving, quiet);
     EXPECT_NEAR(deviation, 0.0, 1e-12) << c.name;
     // Labels outside the fit list come back too.
     expect_near(moving, reference, 1e-12, c.name);
@@ -133,44 +133,45 @@ TEST(Superposition, RotatedCopyFitsBack) {
 }
 
 TEST(Superposition, BestRotationIsProperAndRecoversTheTurn) {
-  use_fit_labels({0, 1, 3, 4, 6});
+  const FitList fits = {0, 1, 3, 4, 6};
+  const int n_fit = static_cast<int>(fits.size());
   const Matrix3 turn = rotation(-0.3, 1.2, 0.5);
   std::vector<Point> ref, mov, mirrored;
-  for (int k : fit_list) {
+  for (int k : fits) {
     ref.push_back(shape[k]);
     mov.push_back(move_point(turn, shape[k]));
     mirrored.push_back({-shape[k][0], shape[k][1], shape[k][2]});
   }
   Matrix3 u{};
-  best_rotation(n_fit, ref, mov, u);
+  EXPECT_TRUE(best_rotation(n_fit, ref, mov, u));
   // u maps the moving points onto the reference: the inverse of the turn.
   for (int i = 0; i < 3; ++i) {
     for (int j = 0; j < 3; ++j) EXPECT_NEAR(u[i][j], turn[j][i], 1e-13) << i << "," << j;
   }
   // A mirror image cannot be turned back: the result still never reflects.
-  best_rotation(n_fit, ref, mirrored, u);
+  EXPECT_TRUE(best_rotation(n_fit, ref, mirrored, u));
   EXPECT_NEAR(determinant(u), 1.0, 1e-12);
-  // Repeated calls reuse the workspace and give the same bits.
+  // Repeated calls give the same bits.
   Matrix3 again{};
-  best_rotation(n_fit, ref, mirrored, again);
+  EXPECT_TRUE(best_rotation(n_fit, ref, mirrored, again));
   for (int i = 0; i < 3; ++i) {
     for (int j = 0; j < 3; ++j) EXPECT_EQ(bits(u[i][j]), bits(again[i][j]));
   }
 }
 
 TEST(Superposition, DeviationIsRootOfSummedSquares) {
-  use_fit_labels({0, 1, 3, 4, 6});
-  const Configuration reference = centred(shape);
+  const FitList fits = {0, 1, 3, 4, 6};
+  const Configuration reference = centred(fits, shape);
   Configuration moving = shape;
   // A misfit, then a turn.
   moving[1][0] += 0.5;
   moving[4][2] -= 0.75;
   moving[2][1] += 9.0;  // not a fit label: no part in the deviation
   for (Point& p : moving) p = move_point(rotation(1.0, 0.2, -0.4), p);
-  moving = centred(moving);
-  const double deviation = fit_configuration(static_cast<int>(moving.size()), reference, moving);
+  moving = centred(fits, moving);
+  const double deviation = fit_configuration(static_cast<int>(moving.size()), fits, reference, moving, quiet);
   double sum = 0.0;
-  for (int k : fit_list) {
+  for (int k : fits) {
     for (int a = 0; a < 3; ++a) {
       const double d = reference[k][a] - moving[k][a];
       sum += d * d;
@@ -181,23 +182,59 @@ TEST(Superposition, DeviationIsRootOfSummedSquares) {
   EXPECT_LT(deviation, 0.9);  // the misfit itself, 0.9, fitted down somewhat
 }
 
+// A not-a-number in the correlation keeps the eigenvector sweeps from
+// finishing: the fit says so once, without a line break, and goes on.
+TEST(Superposition, NonConvergedRotationIsReportedWithoutLineBreak) {
+  const FitList fits = {0, 1, 3, 4};
+  const Configuration reference = centred(fits, shape);
+  Configuration moving = reference;
+  moving[3][1] = std::numeric_limits<double>::quiet_NaN();
+  Matrix3 u{};
+  EXPECT_FALSE(best_rotation(3, {reference[0], reference[1], reference[3]}, {moving[0], moving[1], moving[3]}, u));
+  const RunResult run = run_step([&](const Console& console) {
+    (void)fit_configuration(static_cast<int>(moving.size()), fits, reference, moving, console);
+  });
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.stderr, "Too many iterations in routine JACOBI");
+}
+
 // ---------------------------------------------------------------------------
-// Alignment of the ensemble store.
+// Alignment of an ensemble.
 
-void store_config(int c, const Configuration& config) {
-  for (std::size_t l = 0; l < config.size(); ++l) {
-    ens_x[l][c] = config[l][0];
-    ens_y[l][c] = config[l][1];
-    ens_z[l][c] = config[l][2];
-    ens_energy[l][c] = 100.0 * c + static_cast<double>(l);
+// A label table that says only how many labels there are and which fit, and
+// an ensemble of n_configs configurations.
+struct Aligned {
+  LabelTable labels;
+  Ensemble ensemble;
+  int n_configs = 0;
+
+  Aligned(int n_labels, const FitList& fits, int configs) : n_configs(configs) {
+    labels.n_labels = n_labels;
+    for (int k : fits) labels.label_fit[k] = 1;
+    labels.list_fit_labels();
   }
-}
+  const FitList& fits() const { return labels.fit_list; }
+  int n_labels() const { return labels.n_labels; }
 
-Configuration stored(int c) {
-  Configuration config;
-  for (int l = 0; l < n_labels; ++l) config.push_back({ens_x[l][c], ens_y[l][c], ens_z[l][c]});
-  return config;
-}
+  void store_config(int c, const Configuration& config) {
+    for (std::size_t l = 0; l < config.size(); ++l) {
+      ensemble.ens_x[l][c] = config[l][0];
+      ensemble.ens_y[l][c] = config[l][1];
+      ensemble.ens_z[l][c] = config[l][2];
+      ensemble.ens_energy[l][c] = 100.0 * c + static_cast<double>(l);
+    }
+  }
+
+  Configuration stored(int c) const {
+    Configuration config;
+    for (int l = 0; l < labels.n_labels; ++l) {
+      config.push_back({ensemble.ens_x[l][c], ensemble.ens_y[l][c], ensemble.ens_z[l][c]});
+    }
+    return config;
+  }
+
+  void align(const Console& console = quiet) { align_ensemble(n_configs, labels, ensemble, console); }
+};
 
 Configuration mirror(const Configuration& c) {
   Configuration m = c;
@@ -212,62 +249,60 @@ Configuration turned(const Configuration& c, const Matrix3& u, const Point& shif
 }
 
 TEST(Alignment, CopiesAndMirrorImagesLandOnTheReference) {
-  use_fit_labels({0, 1, 3, 4, 6});
-  n_labels = static_cast<int>(shape.size());
-  n_configs = 4;
+  Aligned run(static_cast<int>(shape.size()), {0, 1, 3, 4, 6}, 4);
+  const FitList& fits = run.fits();
+  const int n_labels = run.n_labels();
   Configuration other = shape;
   other[3] = {0.5, -5.3, -2.3};  // a little off the shape
-  store_config(0, turned(shape, rotation(0.0, 0.0, 0.0), {1.0, 2.0, -3.0}));
-  store_config(1, turned(shape, rotation(0.4, 2.0, -1.0), {-8.0, 0.5, 2.0}));
-  store_config(2, turned(mirror(shape), rotation(-2.2, 0.3, 0.9), {4.0, 4.0, 4.0}));
-  store_config(3, turned(mirror(other), rotation(1.5, -0.5, 0.1), {0.0, 0.0, 0.0}));
-  const Configuration config3 = stored(3);
-  const RunResult run = run_step([] { align_ensemble(); });
-  EXPECT_EQ(run.stderr, "");
+  run.store_config(0, turned(shape, rotation(0.0, 0.0, 0.0), {1.0, 2.0, -3.0}));
+  run.store_config(1, turned(shape, rotation(0.4, 2.0, -1.0), {-8.0, 0.5, 2.0}));
+  run.store_config(2, turned(mirror(shape), rotation(-2.2, 0.3, 0.9), {4.0, 4.0, 4.0}));
+  run.store_config(3, turned(mirror(other), rotation(1.5, -0.5, 0.1), {0.0, 0.0, 0.0}));
+  const Configuration config3 = run.stored(3);
+  const RunResult result = run_step([&](const Console& console) { run.align(console); });
+  EXPECT_EQ(result.stderr, "");
 
   // Configuration 0 is only translated.
   Configuration first = turned(shape, rotation(0.0, 0.0, 0.0), {1.0, 2.0, -3.0});
-  center_configuration(n_labels, first);
+  center_configuration(n_labels, fits, first);
   for (int l = 0; l < n_labels; ++l) {
-    for (int a = 0; a < 3; ++a) EXPECT_EQ(bits(stored(0)[l][a]), bits(first[l][a])) << l;
+    for (int a = 0; a < 3; ++a) EXPECT_EQ(bits(run.stored(0)[l][a]), bits(first[l][a])) << l;
   }
   // A turned copy and a turned mirror image both come back onto it, labels
   // outside the fit list included.
-  expect_near(stored(1), first, 1e-12, "turned copy");
-  expect_near(stored(2), first, 1e-12, "turned mirror image");
+  expect_near(run.stored(1), first, 1e-12, "turned copy");
+  expect_near(run.stored(2), first, 1e-12, "turned mirror image");
   // A slightly different shape, mirrored: centred on its fit labels and the
   // mirror candidate stored, as the better fit.
-  const Configuration aligned3 = stored(3);
+  const Configuration aligned3 = run.stored(3);
   double cx = 0.0;
-  for (int k : fit_list) cx += aligned3[k][0];
+  for (int k : fits) cx += aligned3[k][0];
   EXPECT_NEAR(cx, 0.0, 1e-12);
-  Configuration plain3 = centred(config3);
-  Configuration mirror3 = centred(mirror(config3));
-  const double plain_dev = fit_configuration(n_labels, first, plain3);
-  const double mirror_dev = fit_configuration(n_labels, first, mirror3);
+  Configuration plain3 = centred(fits, config3);
+  Configuration mirror3 = centred(fits, mirror(config3));
+  const double plain_dev = fit_configuration(n_labels, fits, first, plain3, quiet);
+  const double mirror_dev = fit_configuration(n_labels, fits, first, mirror3, quiet);
   ASSERT_GT(plain_dev, mirror_dev);
   for (int l = 0; l < n_labels; ++l) {
     for (int a = 0; a < 3; ++a) EXPECT_EQ(bits(aligned3[l][a]), bits(mirror3[l][a])) << l;
   }
   // Energies are left alone.
-  for (int c = 0; c < n_configs; ++c) {
-    for (int l = 0; l < n_labels; ++l) EXPECT_EQ(ens_energy[l][c], 100.0 * c + l);
+  for (int c = 0; c < run.n_configs; ++c) {
+    for (int l = 0; l < n_labels; ++l) EXPECT_EQ(run.ensemble.ens_energy[l][c], 100.0 * c + l);
   }
 }
 
 TEST(Alignment, SingleConfigurationIsOnlyCentred) {
-  use_fit_labels({0, 1, 3, 4, 6});
-  n_labels = static_cast<int>(shape.size());
-  n_configs = 1;
-  store_config(0, turned(shape, rotation(0.3, 0.3, 0.3), {6.0, -6.0, 1.0}));
-  store_config(1, shape);  // beyond n_configs: untouched
-  Configuration want = stored(0);
-  center_configuration(n_labels, want);
-  align_ensemble();
-  for (int l = 0; l < n_labels; ++l) {
+  Aligned run(static_cast<int>(shape.size()), {0, 1, 3, 4, 6}, 1);
+  run.store_config(0, turned(shape, rotation(0.3, 0.3, 0.3), {6.0, -6.0, 1.0}));
+  run.store_config(1, shape);  // beyond n_configs: untouched
+  Configuration want = run.stored(0);
+  center_configuration(run.n_labels(), run.fits(), want);
+  run.align();
+  for (int l = 0; l < run.n_labels(); ++l) {
     for (int a = 0; a < 3; ++a) {
-      EXPECT_EQ(bits(stored(0)[l][a]), bits(want[l][a])) << l;
-      EXPECT_EQ(bits(stored(1)[l][a]), bits(shape[l][a])) << l;
+      EXPECT_EQ(bits(run.stored(0)[l][a]), bits(want[l][a])) << l;
+      EXPECT_EQ(bits(run.stored(1)[l][a]), bits(shape[l][a])) << l;
     }
   }
 }
@@ -276,29 +311,29 @@ TEST(Alignment, EqualDeviationsKeepThePlainCandidate) {
   // Fit labels in the plane x = 0: the mirror image of the fit labels is the
   // same bits, so both fits give the same deviation. Label 3, outside the
   // fit list, tells which candidate was stored.
-  use_fit_labels({0, 1, 2});
+  Aligned run(4, {0, 1, 2}, 2);
+  const FitList& fits = run.fits();
+  const int n_labels = run.n_labels();
   const Configuration flat = {{0.0, 1.0, 2.0}, {0.0, -3.0, 0.5}, {0.0, 2.0, -4.0}, {3.0, 1.0, 1.0}};
-  n_labels = 4;
-  n_configs = 2;
   const double a = 0.8;
   const Matrix3 about_x = {{{1.0, 0.0, 0.0}, {0.0, std::cos(a), -std::sin(a)}, {0.0, std::sin(a), std::cos(a)}}};
-  store_config(0, flat);
-  store_config(1, turned(flat, about_x, {0.0, 2.0, -1.0}));
-  const Configuration generated = stored(1);
+  run.store_config(0, flat);
+  run.store_config(1, turned(flat, about_x, {0.0, 2.0, -1.0}));
+  const Configuration generated = run.stored(1);
 
-  Configuration reference = centred(flat);
-  Configuration plain = centred(generated);
-  Configuration mirrored = centred(mirror(generated));
-  const double plain_dev = fit_configuration(n_labels, reference, plain);
-  const double mirror_dev = fit_configuration(n_labels, reference, mirrored);
+  Configuration reference = centred(fits, flat);
+  Configuration plain = centred(fits, generated);
+  Configuration mirrored = centred(fits, mirror(generated));
+  const double plain_dev = fit_configuration(n_labels, fits, reference, plain, quiet);
+  const double mirror_dev = fit_configuration(n_labels, fits, reference, mirrored, quiet);
   ASSERT_EQ(bits(plain_dev), bits(mirror_dev));
   ASSERT_GT(std::fabs(plain[3][0] - mirrored[3][0]), 1.0);
 
-  align_ensemble();
+  run.align();
   for (int l = 0; l < n_labels; ++l) {
-    for (int a2 = 0; a2 < 3; ++a2) EXPECT_EQ(bits(stored(1)[l][a2]), bits(plain[l][a2])) << l;
+    for (int a2 = 0; a2 < 3; ++a2) EXPECT_EQ(bits(run.stored(1)[l][a2]), bits(plain[l][a2])) << l;
   }
-  EXPECT_NEAR(stored(1)[3][0], 3.0, 1e-12);
+  EXPECT_NEAR(run.stored(1)[3][0], 3.0, 1e-12);
 }
 
 // ---------------------------------------------------------------------------
@@ -308,7 +343,10 @@ TEST(Alignment, EqualDeviationsKeepThePlainCandidate) {
 struct LiteralAlignment {
   using Rec = std::vector<std::array<double, 3>>;
 
-  static void center(int count, Rec& c) {
+  FitList fit_list;
+  int n_fit = static_cast<int>(fit_list.size());
+
+  void center(int count, Rec& c) const {
     double s[3] = {0.0, 0.0, 0.0};
     for (int k = 0; k < n_fit; ++k) {
       for (int a = 0; a < 3; ++a) s[a] = s[a] + c[fit_list[k]][a];
@@ -366,7 +404,7 @@ struct LiteralAlignment {
     }
   }
 
-  static double fit(int count, const Rec& ref, Rec& mov) {
+  double fit(int count, const Rec& ref, Rec& mov) const {
     Rec rf;
     Rec mf;
     for (int k = 0; k < n_fit; ++k) {
@@ -389,11 +427,11 @@ struct LiteralAlignment {
     return std::sqrt(sum);
   }
 
-  // The whole step on copies of the store; returns the aligned ensemble.
-  static std::vector<Rec> align() {
-    auto load = [](int c, double sx) {
+  // The whole step on copies of the ensemble; returns the aligned ensemble.
+  std::vector<Rec> align(int n_configs, int n_labels, const Ensemble& e) const {
+    auto load = [&](int c, double sx) {
       Rec r(static_cast<std::size_t>(n_labels));
-      for (int l = 0; l < n_labels; ++l) r[l] = {sx * ens_x[l][c], ens_y[l][c], ens_z[l][c]};
+      for (int l = 0; l < n_labels; ++l) r[l] = {sx * e.ens_x[l][c], e.ens_y[l][c], e.ens_z[l][c]};
       return r;
     };
     std::vector<Rec> out;
@@ -432,23 +470,23 @@ TEST(Alignment, MatchesLiteralStepBitForBit) {
       {"three fit labels", 6, {0, 2, 5}, 10},
   };
   for (const Case& c : cases) {
-    use_fit_labels(c.fits);
-    n_labels = c.labels;
-    n_configs = c.configs;
+    Aligned run(c.labels, c.fits, c.configs);
+    Ensemble& e = run.ensemble;
     for (int i = 0; i < c.configs; ++i) {
       for (int l = 0; l < c.labels; ++l) {
-        ens_x[l][i] = scatter(l, i, 0);
-        ens_y[l][i] = scatter(l, i, 1);
-        ens_z[l][i] = scatter(l, i, 2);
+        e.ens_x[l][i] = scatter(l, i, 0);
+        e.ens_y[l][i] = scatter(l, i, 1);
+        e.ens_z[l][i] = scatter(l, i, 2);
       }
     }
-    const std::vector<LiteralAlignment::Rec> want = LiteralAlignment::align();
-    align_ensemble();
+    const LiteralAlignment literal{c.fits};
+    const std::vector<LiteralAlignment::Rec> want = literal.align(c.configs, c.labels, e);
+    run.align();
     for (int i = 0; i < c.configs; ++i) {
       for (int l = 0; l < c.labels; ++l) {
-        ASSERT_EQ(bits(ens_x[l][i]), bits(want[i][l][0])) << c.name << ", config " << i << " label " << l;
-        ASSERT_EQ(bits(ens_y[l][i]), bits(want[i][l][1])) << c.name << ", config " << i << " label " << l;
-        ASSERT_EQ(bits(ens_z[l][i]), bits(want[i][l][2])) << c.name << ", config " << i << " label " << l;
+        ASSERT_EQ(bits(e.ens_x[l][i]), bits(want[i][l][0])) << c.name << ", config " << i << " label " << l;
+        ASSERT_EQ(bits(e.ens_y[l][i]), bits(want[i][l][1])) << c.name << ", config " << i << " label " << l;
+        ASSERT_EQ(bits(e.ens_z[l][i]), bits(want[i][l][2])) << c.name << ", config " << i << " label " << l;
       }
     }
   }
@@ -457,13 +495,12 @@ TEST(Alignment, MatchesLiteralStepBitForBit) {
 TEST(Superposition, EqualTopEigenvaluesMatchLiteralRotation) {
   // Points on the three axes: the correlation is a multiple of the identity,
   // so the top eigenvalues of the block matrix are equal.
-  use_fit_labels({0, 1, 2, 3, 4, 5});
   const std::vector<Point> axes = {{2, 0, 0}, {-2, 0, 0}, {0, 2, 0}, {0, -2, 0}, {0, 0, 2}, {0, 0, -2}};
   std::vector<Point> turned_axes;
   for (const Point& p : axes) turned_axes.push_back(move_point(rotation(0.5, 0.25, -0.125), p));
   for (const auto& moving : {axes, turned_axes}) {
     Matrix3 u{};
-    best_rotation(6, axes, moving, u);
+    EXPECT_TRUE(best_rotation(6, axes, moving, u));
     double want[3][3];
     LiteralAlignment::rotation_of(6, {axes.begin(), axes.end()}, {moving.begin(), moving.end()}, want);
     for (int i = 0; i < 3; ++i) {

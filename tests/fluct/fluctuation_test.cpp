@@ -1,4 +1,4 @@
-#include "fluct/fluctuation.hpp"
+#include "quorlance/fluct/fluctuation.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,11 +7,12 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "driver/store.hpp"
-#include "model/random_source.hpp"
+#include "job_files.hpp"
+#include "quorlance/model/random_source.hpp"
 #include "test_support.hpp"
 
 namespace quorlance::testing {
@@ -19,7 +20,7 @@ namespace {
 
 // ---------------------------------------------------------------------------
 // Fixtures: a network of labels and pairs with positions for a few
-// configurations, written into the store by hand.
+// configurations, written into a run's tables by hand.
 
 struct Pair {
   int a;
@@ -43,29 +44,46 @@ double coordinate(int label, int config, int axis) {
   return static_cast<double>(h % 40000u) / 1000.0 - 20.0;
 }
 
-void install(const Network& net) {
-  reset_store();
-  n_labels = static_cast<int>(net.ids.size());
-  for (int i = 0; i < n_labels; ++i) label_id[i] = net.ids[i];
-  n_pairs = static_cast<int>(net.pairs.size());
-  for (int t = 0; t < n_pairs; ++t) {
-    pair_label_a[t] = net.pairs[t].a;
-    pair_label_b[t] = net.pairs[t].b;
-    pair_distance[t] = net.pairs[t].distance;
-    pair_error[t] = net.pairs[t].error;
+// What the analysis reads and fills.
+struct Tables {
+  LabelTable labels;
+  DistanceTable distances;
+  Ensemble ensemble;
+  WorkingConfiguration config;
+  RandomSource random{1566};
+  int n_configs = 0;
+
+  int n_labels() const { return labels.n_labels; }
+  void analyse(const Console& console) {
+    fluctuation_analysis(n_configs, labels, distances, random, config, ensemble, console);
   }
-  n_configs = net.configs;
-  for (int i = 0; i < n_labels; ++i) {
-    for (int r = 0; r < n_configs; ++r) {
-      ens_x[i][r] = coordinate(i, r, 0);
-      ens_y[i][r] = coordinate(i, r, 1);
-      ens_z[i][r] = coordinate(i, r, 2);
-      ens_energy[i][r] = 0.25 * i + r;
+};
+
+std::unique_ptr<Tables> install(const Network& net) {
+  auto t = std::make_unique<Tables>();
+  t->labels.n_labels = static_cast<int>(net.ids.size());
+  for (int i = 0; i < t->n_labels(); ++i) t->labels.label_id[i] = net.ids[i];
+  DistanceTable& d = t->distances;
+  d.n_pairs = static_cast<int>(net.pairs.size());
+  for (int p = 0; p < d.n_pairs; ++p) {
+    d.pair_label_a[p] = net.pairs[p].a;
+    d.pair_label_b[p] = net.pairs[p].b;
+    d.pair_distance[p] = net.pairs[p].distance;
+    d.pair_error[p] = net.pairs[p].error;
+  }
+  t->n_configs = net.configs;
+  Ensemble& e = t->ensemble;
+  for (int i = 0; i < t->n_labels(); ++i) {
+    for (int r = 0; r < t->n_configs; ++r) {
+      e.ens_x[i][r] = coordinate(i, r, 0);
+      e.ens_y[i][r] = coordinate(i, r, 1);
+      e.ens_z[i][r] = coordinate(i, r, 2);
+      e.ens_energy[i][r] = 0.25 * i + r;
     }
   }
   // Mid-stream, as after the ensemble generation.
-  rng_seed = 1566;
-  for (int k = 0; k < 5; ++k) (void)uniform_dev(rng_seed);
+  for (int k = 0; k < 5; ++k) (void)t->random.uniform_dev();
+  return t;
 }
 
 // Everything the analysis may change, and where it left the random stream.
@@ -76,18 +94,20 @@ struct Outcome {
   int stalled;
 };
 
-Outcome capture(int stalled) {
+Outcome capture(Tables& run, int stalled) {
   Outcome o;
-  for (const EnsembleTable* t : {&ens_x, &ens_y, &ens_z, &ens_energy}) {
-    for (int i = 0; i < n_labels; ++i) {
-      for (int r = 0; r < n_configs; ++r) o.bits.push_back(std::bit_cast<std::uint64_t>((*t)[i][r]));
+  const Ensemble& e = run.ensemble;
+  for (const EnsembleTable* t : {&e.ens_x, &e.ens_y, &e.ens_z, &e.ens_energy}) {
+    for (int i = 0; i < run.n_labels(); ++i) {
+      for (int r = 0; r < run.n_configs; ++r) o.bits.push_back(std::bit_cast<std::uint64_t>((*t)[i][r]));
     }
   }
-  for (const LabelDoubles* t : {&cur_x, &cur_y, &cur_z}) {
-    for (int i = 0; i < n_labels; ++i) o.bits.push_back(std::bit_cast<std::uint64_t>((*t)[i]));
+  const WorkingConfiguration& c = run.config;
+  for (const LabelDoubles* t : {&c.cur_x, &c.cur_y, &c.cur_z}) {
+    for (int i = 0; i < run.n_labels(); ++i) o.bits.push_back(std::bit_cast<std::uint64_t>((*t)[i]));
   }
-  o.seed = rng_seed;
-  o.next_uniform = uniform_dev(rng_seed);
+  o.seed = run.random.rng_seed;
+  o.next_uniform = run.random.uniform_dev();
   o.stalled = stalled;
   return o;
 }
@@ -98,10 +118,10 @@ int stalled_count(const std::string& err) {
   return at == std::string::npos ? 0 : std::stoi(err.substr(at + mark.size()));
 }
 
-Outcome run_analysis() {
-  const RunResult run = run_step(fluctuation_analysis);
+Outcome run_analysis(Tables& tables) {
+  const RunResult run = run_step([&](const Console& console) { tables.analyse(console); });
   EXPECT_EQ(run.status, 0);
-  return capture(stalled_count(run.stderr));
+  return capture(tables, stalled_count(run.stderr));
 }
 
 // ---------------------------------------------------------------------------
@@ -121,9 +141,16 @@ struct Entry {
 // fixture below tells apart from it.
 enum class Order { neighbour_then_pair, pair_then_neighbour, neighbour_then_reversed_pair };
 
-std::vector<std::vector<Entry>> reference_lists(Order order = Order::neighbour_then_pair) {
+std::vector<std::vector<Entry>> reference_lists(const Tables& run, Order order = Order::neighbour_then_pair) {
+  const int n_labels = run.n_labels();
+  const auto& label_id = run.labels.label_id;
+  const int n_pairs = run.distances.n_pairs;
+  const auto& pair_label_a = run.distances.pair_label_a;
+  const auto& pair_label_b = run.distances.pair_label_b;
+  const auto& pair_distance = run.distances.pair_distance;
+  const auto& pair_error = run.distances.pair_error;
   std::vector<std::vector<Entry>> lists(static_cast<std::size_t>(n_labels));
-  const auto match = [&lists](int i, int j, int t) {
+  const auto match = [&](int i, int j, int t) {
     if ((label_id[i] == pair_label_a[t] && label_id[j] == pair_label_b[t]) ||
         (label_id[i] == pair_label_b[t] && label_id[j] == pair_label_a[t])) {
       const double error = pair_error[t];
@@ -152,9 +179,9 @@ std::vector<std::vector<Entry>> reference_lists(Order order = Order::neighbour_t
   return lists;
 }
 
-double reference_gauss() {
+double reference_gauss(RandomSource& random) {
   double sum = 0.0;
-  for (int k = 0; k < 8; ++k) sum = sum + uniform_dev(rng_seed);
+  for (int k = 0; k < 8; ++k) sum = sum + random.uniform_dev();
   return (sum - 4.0) * 1.2247448713;
 }
 
@@ -163,7 +190,10 @@ struct Reference {
 };
 
 // Walks label i from cur_* against `ref`; true when it gave up.
-bool reference_walk(int i, const std::vector<Entry>& list, const Reference& ref) {
+bool reference_walk(Tables& run, int i, const std::vector<Entry>& list, const Reference& ref) {
+  auto& cur_x = run.config.cur_x;
+  auto& cur_y = run.config.cur_y;
+  auto& cur_z = run.config.cur_z;
   for (const Entry& e : list) {
     if (e.error == 0.0) return false;
   }
@@ -176,9 +206,9 @@ bool reference_walk(int i, const std::vector<Entry>& list, const Reference& ref)
   int accepted = 0;
   for (int proposals = 0; accepted < 10; ++proposals) {
     if (proposals == 1000) return true;
-    const double tx = reference_gauss() * step + cur_x[i];
-    const double ty = reference_gauss() * step + cur_y[i];
-    const double tz = reference_gauss() * step + cur_z[i];
+    const double tx = reference_gauss(run.random) * step + cur_x[i];
+    const double ty = reference_gauss(run.random) * step + cur_y[i];
+    const double tz = reference_gauss(run.random) * step + cur_z[i];
     double trial = 0.0;
     for (const Entry& e : list) {
       const double dx = tx - ref.x[e.neighbour];
@@ -188,7 +218,7 @@ bool reference_walk(int i, const std::vector<Entry>& list, const Reference& ref)
       trial = trial + (0.5 * e.weight * (d - e.distance)) * (d - e.distance);
     }
     bool accept = true;
-    if (trial > energy) accept = std::exp(energy - trial) > uniform_dev(rng_seed);
+    if (trial > energy) accept = std::exp(energy - trial) > run.random.uniform_dev();
     if (accept) {
       cur_x[i] = tx;
       cur_y[i] = ty;
@@ -200,34 +230,41 @@ bool reference_walk(int i, const std::vector<Entry>& list, const Reference& ref)
   return false;
 }
 
-Reference stored_positions(int r) {
+Reference stored_positions(const Tables& run, int r) {
   Reference ref;
-  for (int l = 0; l < n_labels; ++l) {
-    ref.x.push_back(ens_x[l][r]);
-    ref.y.push_back(ens_y[l][r]);
-    ref.z.push_back(ens_z[l][r]);
+  const Ensemble& e = run.ensemble;
+  for (int l = 0; l < run.n_labels(); ++l) {
+    ref.x.push_back(e.ens_x[l][r]);
+    ref.y.push_back(e.ens_y[l][r]);
+    ref.z.push_back(e.ens_z[l][r]);
   }
   return ref;
 }
 
-Outcome run_reference(Order order = Order::neighbour_then_pair) {
-  const auto lists = reference_lists(order);
+// Sets the walk's working copy to `ref`.
+void start_from(Tables& run, const Reference& ref) {
+  for (int l = 0; l < run.n_labels(); ++l) {
+    run.config.cur_x[l] = ref.x[l];
+    run.config.cur_y[l] = ref.y[l];
+    run.config.cur_z[l] = ref.z[l];
+  }
+}
+
+Outcome run_reference(Tables& run, Order order = Order::neighbour_then_pair) {
+  const auto lists = reference_lists(run, order);
   int stalled = 0;
-  for (int r = 0; r < n_configs; ++r) {
-    const Reference ref = stored_positions(r);
-    for (int l = 0; l < n_labels; ++l) {
-      cur_x[l] = ref.x[l];
-      cur_y[l] = ref.y[l];
-      cur_z[l] = ref.z[l];
-    }
-    for (int i = 0; i < n_labels; ++i) {
-      if (reference_walk(i, lists[i], ref)) ++stalled;
-      ens_x[i][r] = cur_x[i];
-      ens_y[i][r] = cur_y[i];
-      ens_z[i][r] = cur_z[i];
+  Ensemble& e = run.ensemble;
+  for (int r = 0; r < run.n_configs; ++r) {
+    const Reference ref = stored_positions(run, r);
+    start_from(run, ref);
+    for (int i = 0; i < run.n_labels(); ++i) {
+      if (reference_walk(run, i, lists[i], ref)) ++stalled;
+      e.ens_x[i][r] = run.config.cur_x[i];
+      e.ens_y[i][r] = run.config.cur_y[i];
+      e.ens_z[i][r] = run.config.cur_z[i];
     }
   }
-  return capture(stalled);
+  return capture(run, stalled);
 }
 
 void expect_same(const Outcome& program, const Outcome& reference) {
@@ -270,10 +307,8 @@ TEST(Fluctuation, MatchesPlainReferenceBitForBit) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    install(c.net);
-    const Outcome reference = run_reference();
-    install(c.net);
-    const Outcome program = run_analysis();
+    const Outcome reference = run_reference(*install(c.net));
+    const Outcome program = run_analysis(*install(c.net));
     expect_same(program, reference);
   }
 }
@@ -300,27 +335,26 @@ TEST(Fluctuation, NeighbourOrderDecidesTheAcceptanceTest) {
   }
   net.pairs.push_back(pair(1, 2, 5.0f, 1e-30f));  // exactly met: holds labels 0 and 1 still
   const auto install_fixture = [&] {
-    install(net);
+    auto t = install(net);
     const double pos[3][3] = {{1.0, 1.0, 1.0}, {4.0, 5.0, 1.0}, {1.0, 1.0, 29.944228654600884}};
     for (int i = 0; i < 3; ++i) {
-      ens_x[i][0] = pos[i][0];
-      ens_y[i][0] = pos[i][1];
-      ens_z[i][0] = pos[i][2];
+      t->ensemble.ens_x[i][0] = pos[i][0];
+      t->ensemble.ens_y[i][0] = pos[i][1];
+      t->ensemble.ens_z[i][0] = pos[i][2];
     }
+    return t;
   };
-  install_fixture();
-  const Outcome reference = run_reference();
+  const Outcome reference = run_reference(*install_fixture());
   for (const Order wrong : {Order::pair_then_neighbour, Order::neighbour_then_reversed_pair}) {
-    install_fixture();
-    const Outcome other = run_reference(wrong);
+    const Outcome other = run_reference(*install_fixture(), wrong);
     ASSERT_NE(other.next_uniform, reference.next_uniform) << "the fixture no longer tells the orders apart";
     ASSERT_NE(other.bits, reference.bits);
   }
-  install_fixture();
-  const Outcome program = run_analysis();
+  const auto run = install_fixture();
+  const Outcome program = run_analysis(*run);
   expect_same(program, reference);
-  EXPECT_EQ(ens_x[0][0], 1.0);
-  EXPECT_EQ(ens_y[1][0], 5.0);
+  EXPECT_EQ(run->ensemble.ens_x[0][0], 1.0);
+  EXPECT_EQ(run->ensemble.ens_y[1][0], 5.0);
 }
 
 TEST(Fluctuation, HeadingProgressAndUnchangedEnergies) {
@@ -331,13 +365,13 @@ TEST(Fluctuation, HeadingProgressAndUnchangedEnergies) {
   };
   for (const auto& [configs, progress] : cases) {
     SCOPED_TRACE(configs);
-    install({{1, 2, 3}, {pair(1, 2, 20.0f, 2.0f), pair(2, 3, 18.0f, 1.5f)}, configs});
-    const RunResult run = run_step(fluctuation_analysis);
+    const auto tables = install({{1, 2, 3}, {pair(1, 2, 20.0f, 2.0f), pair(2, 3, 18.0f, 1.5f)}, configs});
+    const RunResult run = run_step([&](const Console& console) { tables->analyse(console); });
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.stderr, std::string("  Run Fluctuation Analysis   ............... ") + progress +
                               "\b\b\b\b.... Done.\n");
-    for (int i = 0; i < n_labels; ++i) {
-      for (int r = 0; r < n_configs; ++r) EXPECT_EQ(ens_energy[i][r], 0.25 * i + r);
+    for (int i = 0; i < tables->n_labels(); ++i) {
+      for (int r = 0; r < tables->n_configs; ++r) EXPECT_EQ(tables->ensemble.ens_energy[i][r], 0.25 * i + r);
     }
   }
 }
@@ -358,16 +392,18 @@ TEST(Fluctuation, StepWidthIsHalfTheSmallestErrorOr4999_5) {
       0.25,                                  // 0.5
       4999.5,                                // 20000 never beats the starting 9999
   };
-  install(net);
-  const Outcome program = run_analysis();
+  const Outcome program = run_analysis(*install(net));
 
-  install(net);
+  const auto walked = install(net);
+  const Ensemble& e = walked->ensemble;
+  const int n_labels = walked->n_labels();
+  const int n_configs = walked->n_configs;
   std::vector<std::vector<std::array<double, 3>>> ends(5);
   for (int r = 0; r < n_configs; ++r) {
     for (int i = 0; i < n_labels; ++i) {
-      std::array<double, 3> p{ens_x[i][r], ens_y[i][r], ens_z[i][r]};
+      std::array<double, 3> p{e.ens_x[i][r], e.ens_y[i][r], e.ens_z[i][r]};
       for (int step = 0; step < 10; ++step) {
-        for (double& v : p) v = gauss_dev() * widths[i] + v;
+        for (double& v : p) v = walked->random.gauss_dev() * widths[i] + v;
       }
       ends[i].push_back(p);
     }
@@ -380,21 +416,21 @@ TEST(Fluctuation, StepWidthIsHalfTheSmallestErrorOr4999_5) {
       }
     }
   }
-  EXPECT_EQ(program.next_uniform, uniform_dev(rng_seed)) << "a uniform deviate was drawn";
+  EXPECT_EQ(program.next_uniform, walked->random.uniform_dev()) << "a uniform deviate was drawn";
 }
 
 TEST(Fluctuation, LabelInNoPairTravelsThousandsOfUnits) {
   // Ten steps of width 4999.5: a cloud far wider than any restraint allows.
   const Network net{{1, 2, 3}, {pair(1, 2, 20.0f, 2.0f)}, 200};
-  install(net);
-  (void)run_analysis();
+  const auto run = install(net);
+  (void)run_analysis(*run);
   double sum_sq = 0.0;
-  for (int r = 0; r < n_configs; ++r) {
-    const double dx = ens_x[2][r] - coordinate(2, r, 0);
+  for (int r = 0; r < run->n_configs; ++r) {
+    const double dx = run->ensemble.ens_x[2][r] - coordinate(2, r, 0);
     sum_sq += dx * dx;
   }
   // Ten steps of variance ~4999.5^2 each (the deviate's variance is just below 1).
-  const double spread = std::sqrt(sum_sq / n_configs);
+  const double spread = std::sqrt(sum_sq / run->n_configs);
   EXPECT_GT(spread, 0.8 * std::sqrt(10.0) * 4999.5);
   EXPECT_LT(spread, 1.2 * std::sqrt(10.0) * 4999.5);
 }
@@ -403,39 +439,32 @@ TEST(Fluctuation, EnergiesAreMeasuredAgainstStoredPositions) {
   // Label 0 walks first and is label 1's neighbour; label 1 must not see
   // where label 0 went, only the draws label 0 used.
   const Network net{{1, 2, 3}, {pair(1, 2, 20.0f, 2.0f), pair(2, 3, 18.0f, 1.5f), pair(1, 3, 17.0f, 1.0f)}, 1};
-  install(net);
-  const Outcome program = run_analysis();
+  const Outcome program = run_analysis(*install(net));
   const std::uint64_t label1_x = program.bits[1];
 
-  install(net);
-  const auto lists = reference_lists();
-  Reference stored = stored_positions(0);
-  for (int l = 0; l < n_labels; ++l) {
-    cur_x[l] = stored.x[l];
-    cur_y[l] = stored.y[l];
-    cur_z[l] = stored.z[l];
-  }
-  (void)reference_walk(0, lists[0], stored);
-  ASSERT_NE(cur_x[0], stored.x[0]);
+  const auto first = install(net);
+  const auto lists = reference_lists(*first);
+  const Reference stored = stored_positions(*first, 0);
+  start_from(*first, stored);
+  (void)reference_walk(*first, 0, lists[0], stored);
+  const WorkingConfiguration& walked = first->config;
+  ASSERT_NE(walked.cur_x[0], stored.x[0]);
   Reference moved = stored;
-  moved.x[0] = cur_x[0];
-  moved.y[0] = cur_y[0];
-  moved.z[0] = cur_z[0];
+  moved.x[0] = walked.cur_x[0];
+  moved.y[0] = walked.cur_y[0];
+  moved.z[0] = walked.cur_z[0];
 
   // Same draws, two views of label 0: only the stored one gives the program's result.
   for (const bool use_stored : {true, false}) {
-    install(net);
-    for (int l = 0; l < n_labels; ++l) {
-      cur_x[l] = stored.x[l];
-      cur_y[l] = stored.y[l];
-      cur_z[l] = stored.z[l];
-    }
-    (void)reference_walk(0, lists[0], stored);
-    (void)reference_walk(1, lists[1], use_stored ? stored : moved);
+    const auto run = install(net);
+    start_from(*run, stored);
+    (void)reference_walk(*run, 0, lists[0], stored);
+    (void)reference_walk(*run, 1, lists[1], use_stored ? stored : moved);
+    const std::uint64_t x = std::bit_cast<std::uint64_t>(run->config.cur_x[1]);
     if (use_stored) {
-      EXPECT_EQ(std::bit_cast<std::uint64_t>(cur_x[1]), label1_x);
+      EXPECT_EQ(x, label1_x);
     } else {
-      EXPECT_NE(std::bit_cast<std::uint64_t>(cur_x[1]), label1_x) << "the fixture cannot tell the two apart";
+      EXPECT_NE(x, label1_x) << "the fixture cannot tell the two apart";
     }
   }
 }
@@ -446,19 +475,19 @@ TEST(Fluctuation, ZeroErrorHoldsLabelsWithoutDraws) {
                     {pair(1, 2, 20.0f, 2.0f), pair(2, 3, 10.0f, 0.0f), pair(4, 5, 18.0f, -0.0f),
                      pair(5, 6, 15.0f, 1.5f), pair(1, 6, 22.0f, 2.5f), pair(3, 6, 19.0f, 1.0f)},
                     3};
-  install(net);
-  const Outcome reference = run_reference();
-  install(net);
-  const Outcome program = run_analysis();
+  const Outcome reference = run_reference(*install(net));
+  const auto run = install(net);
+  const Outcome program = run_analysis(*run);
   expect_same(program, reference);  // includes the stream: only labels 0 and 5 drew
+  const Ensemble& e = run->ensemble;
   for (const int i : {1, 2, 3, 4}) {
-    for (int r = 0; r < n_configs; ++r) {
-      EXPECT_EQ(ens_x[i][r], coordinate(i, r, 0));
-      EXPECT_EQ(ens_y[i][r], coordinate(i, r, 1));
-      EXPECT_EQ(ens_z[i][r], coordinate(i, r, 2));
+    for (int r = 0; r < run->n_configs; ++r) {
+      EXPECT_EQ(e.ens_x[i][r], coordinate(i, r, 0));
+      EXPECT_EQ(e.ens_y[i][r], coordinate(i, r, 1));
+      EXPECT_EQ(e.ens_z[i][r], coordinate(i, r, 2));
     }
   }
-  for (const int i : {0, 5}) EXPECT_NE(ens_x[i][0], coordinate(i, 0, 0));
+  for (const int i : {0, 5}) EXPECT_NE(e.ens_x[i][0], coordinate(i, 0, 0));
 }
 
 TEST(Fluctuation, HopelessWalkGivesUpAfter1000Proposals) {
@@ -466,45 +495,43 @@ TEST(Fluctuation, HopelessWalkGivesUpAfter1000Proposals) {
   // about 125000, above the starting 99999, so nothing is ever accepted.
   const Network net{{1, 2, 3}, {pair(1, 2, 15.0f, 0.01f)}, 2};
   const auto install_apart = [&] {
-    install(net);
-    for (int r = 0; r < n_configs; ++r) {
-      ens_x[0][r] = 0.0;
-      ens_y[0][r] = ens_z[0][r] = 1.0;
-      ens_x[1][r] = 10.0;
-      ens_y[1][r] = ens_z[1][r] = 1.0;
+    auto t = install(net);
+    Ensemble& e = t->ensemble;
+    for (int r = 0; r < t->n_configs; ++r) {
+      e.ens_x[0][r] = 0.0;
+      e.ens_y[0][r] = e.ens_z[0][r] = 1.0;
+      e.ens_x[1][r] = 10.0;
+      e.ens_y[1][r] = e.ens_z[1][r] = 1.0;
     }
+    return t;
   };
-  install_apart();
-  const Outcome reference = run_reference();
-  install_apart();
-  const RunResult run = run_step(fluctuation_analysis);
+  const Outcome reference = run_reference(*install_apart());
+  const auto tables = install_apart();
+  const RunResult run = run_step([&](const Console& console) { tables->analyse(console); });
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.stderr,
             "  Run Fluctuation Analysis   ............... \b\b\b\b  0%\b\b\b\b100%\b\b\b\b.... Done.\n"
             "\n\nWARNING:  4 label walks ended after 1000 proposals with fewer than 10 accepted moves.\n\n");
-  const Outcome program = capture(stalled_count(run.stderr));
+  const Outcome program = capture(*tables, stalled_count(run.stderr));
   expect_same(program, reference);
-  for (int r = 0; r < n_configs; ++r) {
-    EXPECT_EQ(ens_x[0][r], 0.0);
-    EXPECT_EQ(ens_x[1][r], 10.0);
-    EXPECT_EQ(ens_z[1][r], 1.0);
+  const Ensemble& e = tables->ensemble;
+  for (int r = 0; r < tables->n_configs; ++r) {
+    EXPECT_EQ(e.ens_x[0][r], 0.0);
+    EXPECT_EQ(e.ens_x[1][r], 10.0);
+    EXPECT_EQ(e.ens_z[1][r], 1.0);
   }
-  EXPECT_NE(ens_x[2][0], coordinate(2, 0, 0));
+  EXPECT_NE(e.ens_x[2][0], coordinate(2, 0, 0));
 }
 
 // ---------------------------------------------------------------------------
 // Whole runs: two known labels give a pair of error 0.
 
-std::string control(const char* fluctuation) {
-  return std::string("positions.dat  ! positions\n"
-                     "distances.dat  ! distances\n"
-                     "out            ! output\n"
-                     "6              ! configurations\n"
-                     "0.05           ! gradient threshold\n") +
-         fluctuation + "           ! fluctuation analysis\n" +
-         "100            ! diffusion steps\n"
-         "FALSE          ! mirror\n"
-         "FALSE          ! scene\n";
+std::string control(bool fluctuation) {
+  support::ControlFile control;
+  control.configs = "6";
+  control.threshold = "0.05";
+  control.fluctuation = support::switch_word(fluctuation);
+  return control.text();
 }
 
 std::vector<std::string> atoms_of_label(const std::string& pdb, int label) {
@@ -534,10 +561,9 @@ TEST(FluctuationRun, KnownLabelsStayWhereTheAlignmentPutThem) {
       "  1 4  9.0 1.5\n"
       "-9999 0 0 0\n";
   std::string pdb[2];
-  const char* switches[2] = {"FALSE", "TRUE "};
   for (int k = 0; k < 2; ++k) {
     const TempDir dir;
-    dir.write("run.inp", control(switches[k]));
+    dir.write("run.inp", control(k == 1));
     dir.write("positions.dat", positions);
     dir.write("distances.dat", distances);
     const RunResult run = run_binary(dir, {"run.inp"});

@@ -1,5 +1,5 @@
 // The field reader on small files: what each routine returns, what it leaves
-// unread, and what it writes to the standard error stream.
+// unread, and what it says on the console.
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -8,7 +8,7 @@
 #include <limits>
 #include <string>
 
-#include "input/field_reader.hpp"
+#include "quorlance/input/field_reader.hpp"
 #include "test_support.hpp"
 
 namespace quorlance::testing {
@@ -117,7 +117,8 @@ TEST(FieldReader, ReadStringTokens) {
   for (const Case& c : cases) {
     const TextFile f(c.content);
     std::string token = "stale";
-    const RunResult run = run_step([&] { EXPECT_EQ(read_string(f.get(), token), c.result) << c.content; });
+    const RunResult run = run_step(
+        [&](const Console& console) { EXPECT_EQ(read_string(f.get(), token, console), c.result) << c.content; });
     EXPECT_EQ(run.stderr, "") << c.content;
     EXPECT_EQ(token, c.token) << c.content;
     EXPECT_EQ(f.rest(), c.rest) << c.content;
@@ -150,7 +151,8 @@ TEST(FieldReader, ReadStringLimit) {
   for (const Case& c : cases) {
     const TextFile f(c.content);
     std::string token;
-    const RunResult run = run_step([&] { EXPECT_EQ(read_string(f.get(), token), c.result) << c.name; });
+    const RunResult run = run_step(
+        [&](const Console& console) { EXPECT_EQ(read_string(f.get(), token, console), c.result) << c.name; });
     EXPECT_EQ(run.status, 0) << c.name;  // never ends the run
     EXPECT_EQ(run.stderr, c.message ? too_long_message : "") << c.name;
     EXPECT_EQ(token, c.token) << c.name;
@@ -222,32 +224,34 @@ TEST(FieldReader, ReadDouble) {
 TEST(FieldReader, ReadBool) {
   struct Case {
     std::string content;
-    int value;
+    Switch value;
     std::string stderr;
     std::string rest;
   };
   const std::string long_word(20000, 'W');
   const Case cases[] = {
-      {"TRUE comment\nn", 1, "", "n"},
-      {"FALSE\nn", 0, "", "n"},
-      {"\n\n  TRUE x\nn", 1, "", "n"},
-      {"TRUE\r\nn", 1, "", "n"},
-      {"\tFALSE\t\r\nn", 0, "", "n"},
-      {"true\nn", -1, no_bool_message + "true\n", "n"},
-      {"False\nn", -1, no_bool_message + "False\n", "n"},
-      {"TRUEX\nn", -1, no_bool_message + "TRUEX\n", "n"},
-      {"1\nn", -1, no_bool_message + "1\n", "n"},
-      {"", -1, no_bool_message + "\n", ""},
-      {"\n\n", -1, no_bool_message + "\n", ""},
+      {"TRUE comment\nn", Switch::on, "", "n"},
+      {"FALSE\nn", Switch::off, "", "n"},
+      {"\n\n  TRUE x\nn", Switch::on, "", "n"},
+      {"TRUE\r\nn", Switch::on, "", "n"},
+      {"\tFALSE\t\r\nn", Switch::off, "", "n"},
+      {"true\nn", Switch::neither, no_bool_message + "true\n", "n"},
+      {"False\nn", Switch::neither, no_bool_message + "False\n", "n"},
+      {"TRUEX\nn", Switch::neither, no_bool_message + "TRUEX\n", "n"},
+      {"1\nn", Switch::neither, no_bool_message + "1\n", "n"},
+      {"", Switch::neither, no_bool_message + "\n", ""},
+      {"\n\n", Switch::neither, no_bool_message + "\n", ""},
       // A word of any length is taken and echoed whole.
-      {long_word + " c\nn", -1, no_bool_message + long_word + "\n", "n"},
+      {long_word + " c\nn", Switch::neither, no_bool_message + long_word + "\n", "n"},
       // A NUL byte ends the word as a C string would.
-      {"TRUE\0junk c\nn"s, 1, "", "n"},
-      {"FA\0LSE\nn"s, -1, no_bool_message + "FA\n", "n"},
+      {"TRUE\0junk c\nn"s, Switch::on, "", "n"},
+      {"FA\0LSE\nn"s, Switch::neither, no_bool_message + "FA\n", "n"},
   };
   for (const Case& c : cases) {
     const TextFile f(c.content);
-    const RunResult run = run_step([&] { EXPECT_EQ(read_bool(f.get()), c.value) << c.content.substr(0, 20); });
+    const RunResult run = run_step([&](const Console& console) {
+      EXPECT_EQ(read_bool(f.get(), console), c.value) << c.content.substr(0, 20);
+    });
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.stderr, c.stderr) << c.content.substr(0, 20);
     EXPECT_EQ(f.rest(), c.rest) << c.content.substr(0, 20);

@@ -6,47 +6,30 @@
 #include <string>
 #include <vector>
 
+#include "job_files.hpp"
 #include "test_support.hpp"
 
 namespace quorlance::testing {
 namespace {
 
 using namespace std::string_literals;
-
-// The nine values of a control file, each written at the front of its line.
-struct Control {
-  std::string positions = "pos.dat";
-  std::string distances = "dist.dat";
-  std::string output = "out";
-  std::string configs = "1";
-  std::string threshold = "1.0";
-  std::string fluctuation = "FALSE";
-  std::string steps = "0";
-  std::string mirror = "FALSE";
-  std::string povray = "FALSE";
-
-  std::string text() const {
-    return "# quorlance job\n# second comment line\n" + positions + "   positions file\n" + distances +
-           "  distance file\n" + output + "  output file\n" + configs + "  configurations\n" + threshold +
-           "  gradient threshold\n" + fluctuation + "  fluctuation analysis\n" + steps + "  diffusion steps\n" +
-           mirror + "  mirror file\n" + povray + "  scene file\n";
-  }
-};
+using support::ControlFile;
 
 const std::string three_labels = "# label known fit\n1 0 1\n2 0 1\n3 0 1\n0\n";
 const std::string three_pairs = "# a b distance error\n1 2 5.0 0.5\n2 3 5.0 0.5\n1 3 5.0 0.5\n-9999 0 0 0\n";
 
-struct Job {
-  Control control;
+// The control file names positions.dat and distances.dat unless a case says otherwise.
+struct JobFiles {
+  ControlFile control;
   std::string positions = three_labels;
   std::string distances = three_pairs;
   std::vector<std::string> args = {"job.inp"};
 };
 
-RunResult run_job(const TempDir& dir, const Job& job) {
+RunResult run_job(const TempDir& dir, const JobFiles& job) {
   dir.write("job.inp", job.control.text());
-  dir.write("pos.dat", job.positions);
-  dir.write("dist.dat", job.distances);
+  dir.write("positions.dat", job.positions);
+  dir.write("distances.dat", job.distances);
   return run_binary(dir, job.args);
 }
 
@@ -66,8 +49,8 @@ std::string pairs(int n) {
 
 const std::string usage_line = "\n  Usage :  quorlance <InputFileName> \n\n";
 const std::string control_line = "  Reading input parameters from file  job.inp ...\n";
-const std::string positions_line = "  Reading position labels from file   pos.dat ...\n";
-const std::string distances_line = "  Reading distance pairs from file    dist.dat ...\n ";
+const std::string positions_line = "  Reading position labels from file   positions.dat ...\n";
+const std::string distances_line = "  Reading distance pairs from file    distances.dat ...\n ";
 const std::string fatal_line = "\n\n terminated with fatal error.\n\n";
 const std::string no_bool = "Fatal error: Found no BOOL-Var in this line:\n";
 const std::string too_long =
@@ -105,18 +88,18 @@ std::string undefined_label(int label) {
   return "\n\nERROR:  Label " + std::to_string(label) + " not defined in positions file.\n\n";
 }
 
-Job with_control(Control c) {
-  Job job;
+JobFiles with_control(ControlFile c) {
+  JobFiles job;
   job.control = std::move(c);
   return job;
 }
-Job with_positions(std::string positions) {
-  Job job;
+JobFiles with_positions(std::string positions) {
+  JobFiles job;
   job.positions = std::move(positions);
   return job;
 }
-Job with_distances(std::string distances) {
-  Job job;
+JobFiles with_distances(std::string distances) {
+  JobFiles job;
   job.distances = std::move(distances);
   return job;
 }
@@ -128,14 +111,14 @@ const std::string three_known = "1 1 1 0 0 0\n2 1 1 3 4 0\n3 1 1 0 0 5\n0\n";
 TEST(InputRun, EveryErrorMessage) {
   struct Case {
     std::string name;
-    Job job;
+    JobFiles job;
     std::string stderr;
   };
-  Job no_argument;
+  JobFiles no_argument;
   no_argument.args = {};
-  Job two_arguments;
+  JobFiles two_arguments;
   two_arguments.args = {"job.inp", "other.inp"};
-  Job missing_control;
+  JobFiles missing_control;
   missing_control.args = {"absent.inp"};
 
   const Case cases[] = {
@@ -234,7 +217,8 @@ TEST(InputRun, EveryErrorMessage) {
        through_distances() + undefined_label(4)},
       {"label number beyond int saturates", with_distances("1 2 5 1\n4294967297 2 5 1\n"),
        through_distances() + undefined_label(2147483647)},
-      {"decimal 10 is not octal 010", Job{.control = {}, .positions = "010 0 1\n2 0 1\n3 0 1\n0\n", .distances = "8 2 5 1\n10 2 5 1\n"},
+      {"decimal 10 is not octal 010",
+       JobFiles{.control = {}, .positions = "010 0 1\n2 0 1\n3 0 1\n0\n", .distances = "8 2 5 1\n10 2 5 1\n"},
        through_distances() + undefined_label(10)},
       {"label checks before the distance", with_distances("1 4 0 1\n"), through_distances() + undefined_label(4)},
       {"a number after an entry starts another", with_distances("1 2 5 1 9 9 9 9\n"),
@@ -255,10 +239,12 @@ TEST(InputRun, EveryErrorMessage) {
       {"2000 pairs in the file", with_distances(pairs(2000)), through_distances() + too_many_pairs},
       {"2000 pairs, the last an ordinary entry after 1999", with_distances(pairs(1999) + "2 3 5 1\n-9999 0 0 0\n"),
        through_distances() + too_many_pairs},
-      {"1998 pairs and two appended", Job{.control = {}, .positions = three_known, .distances = pairs(1998)},
+      {"1998 pairs and two appended", JobFiles{.control = {}, .positions = three_known, .distances = pairs(1998)},
        through_distances() + too_many_pairs},
       {"1999 pairs and one appended",
-       Job{.control = {}, .positions = "1 1 1 0 0 0\n2 1 1 3 4 0\n3 0 1\n4 1 1 0 0 5\n0\n", .distances = pairs(1997) + "1 4 5 1\n2 3 5 1\n"},
+       JobFiles{.control = {},
+                .positions = "1 1 1 0 0 0\n2 1 1 3 4 0\n3 0 1\n4 1 1 0 0 5\n0\n",
+                .distances = pairs(1997) + "1 4 5 1\n2 3 5 1\n"},
        through_distances() + too_many_pairs},
   };
   for (const Case& c : cases) {
@@ -272,11 +258,11 @@ TEST(InputRun, EveryErrorMessage) {
 TEST(InputRun, BoundaryAcceptances) {
   struct Case {
     std::string name;
-    Job job;
+    JobFiles job;
     std::string stderr_start;  // the run's text up to and including the distance line
   };
   const Case cases[] = {
-      {"1 configuration and threshold 1.0", Job{}, through_distances()},
+      {"1 configuration and threshold 1.0", JobFiles{}, through_distances()},
       {"2000 configurations", with_control({.configs = "2000"}), through_distances()},
       {"fluctuation off: negative steps", with_control({.steps = "-5"}), through_distances()},
       {"fluctuation off: no steps", with_control({.steps = "none"}), through_distances()},
@@ -294,7 +280,7 @@ TEST(InputRun, BoundaryAcceptances) {
       {"known label not fitted: warning", with_positions("1 0 1\n2 0 1\n3 0 1\n4 1 0 0 0 0\n0\n"),
        through_positions() + not_known_warning + distances_line},
       {"duplicate labels", with_positions("1 0 1\n2 0 1\n3 0 1\n3 0 1\n0\n"), through_distances()},
-      {"octal and hex label numbers", Job{.control = {}, .positions = "010 0 1\n0x1F 0 1\n3 0 1\n0\n",
+      {"octal and hex label numbers", JobFiles{.control = {}, .positions = "010 0 1\n0x1F 0 1\n3 0 1\n0\n",
                                           .distances = "8 31 5 1\n010 0X1f 5 1\n3 010 5 1\n0x3 31 5 1\n"},
        through_distances()},
       {"distance 0.001", with_distances("1 2 0.001 1\n2 3 5 1\n"), through_distances()},
@@ -325,18 +311,23 @@ TEST(InputRun, CrlfFilesReadLikeLfFiles) {
     }
     return out;
   };
-  // The positions path runs on over a line end; the output path ends its line.
-  Job lf{.control = {.positions = "pos\n.dat", .output = "out\n", .configs = "3", .mirror = "TRUE"},
-         .positions = "# labels\n1 1 1 0 0 0\n2 1 1 3 4 0\n3 0 1 comment\n4 1 1 0 0 5\n0\n",
-         .distances = "# pairs\n1 3 4.5 0.5\n2 3 6 0.5\n3 4 5 1\n-9999 0 0 0\n"};
+  // A header of two lines; the positions path runs on over a line end; the
+  // output path ends its line.
+  JobFiles lf{.control = {.comment = "# quorlance job\n# second comment line\n",
+                          .positions = "positions\n.dat",
+                          .output = "out\n",
+                          .configs = "3",
+                          .mirror = "TRUE"},
+              .positions = "# labels\n1 1 1 0 0 0\n2 1 1 3 4 0\n3 0 1 comment\n4 1 1 0 0 5\n0\n",
+              .distances = "# pairs\n1 3 4.5 0.5\n2 3 6 0.5\n3 4 5 1\n-9999 0 0 0\n"};
   const TempDir lf_dir;
   const RunResult lf_run = run_job(lf_dir, lf);
   ASSERT_EQ(lf_run.status, 0) << lf_run.stderr;
 
   const TempDir cr_dir;
   cr_dir.write("job.inp", crlf(lf.control.text()));
-  cr_dir.write("pos.dat", crlf(lf.positions));
-  cr_dir.write("dist.dat", crlf(lf.distances));
+  cr_dir.write("positions.dat", crlf(lf.positions));
+  cr_dir.write("distances.dat", crlf(lf.distances));
   const RunResult cr_run = run_binary(cr_dir, {"job.inp"});
   EXPECT_EQ(cr_run.status, 0) << cr_run.stderr;
   EXPECT_EQ(cr_run.stderr, lf_run.stderr);
@@ -349,7 +340,7 @@ TEST(InputRun, CrlfFilesReadLikeLfFiles) {
 // ".pdb" test.
 TEST(InputRun, NulByteEndsAPath) {
   const TempDir dir;
-  Job job{.control = {.positions = "pos.dat\0junk"s, .output = "res\0.pdb"s}};
+  JobFiles job{.control = {.positions = "positions.dat\0junk"s, .output = "res\0.pdb"s}};
   const RunResult run = run_job(dir, job);
   EXPECT_EQ(run.status, 0) << run.stderr;
   EXPECT_EQ(run.stderr.substr(0, through_distances().size()), through_distances());

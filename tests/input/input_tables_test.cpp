@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "driver/store.hpp"
-#include "input/control_file.hpp"
-#include "input/distance_table.hpp"
-#include "input/positions_file.hpp"
+#include "quorlance/core/paths.hpp"
+#include "quorlance/input/control_file.hpp"
+#include "quorlance/input/distance_table.hpp"
+#include "quorlance/input/positions_file.hpp"
 #include "test_support.hpp"
 
 namespace quorlance::testing {
@@ -31,10 +31,10 @@ std::ostream& operator<<(std::ostream& os, const Label& l) {
   return os << "{" << l.id << " " << l.known << " " << l.fit << " " << l.x << " " << l.y << " " << l.z << "}";
 }
 
-std::vector<Label> label_table() {
+std::vector<Label> label_table(const LabelTable& t) {
   std::vector<Label> out;
-  for (int i = 0; i < n_labels; ++i) {
-    out.push_back({label_id[i], label_known[i], label_fit[i], known_x[i], known_y[i], known_z[i]});
+  for (int i = 0; i < t.n_labels; ++i) {
+    out.push_back({t.label_id[i], t.label_known[i], t.label_fit[i], t.known_x[i], t.known_y[i], t.known_z[i]});
   }
   return out;
 }
@@ -51,52 +51,60 @@ std::ostream& operator<<(std::ostream& os, const Pair& p) {
   return os << "{" << p.a << " " << p.b << " " << p.distance << " " << p.error << "}";
 }
 
-std::vector<Pair> pair_table() {
+std::vector<Pair> pair_table(const DistanceTable& t) {
   std::vector<Pair> out;
-  for (int p = 0; p < n_pairs; ++p) out.push_back({pair_label_a[p], pair_label_b[p], pair_distance[p], pair_error[p]});
+  for (int p = 0; p < t.n_pairs; ++p) {
+    out.push_back({t.pair_label_a[p], t.pair_label_b[p], t.pair_distance[p], t.pair_error[p]});
+  }
   return out;
 }
 
-// Reads `content` as the positions file, store reset first.
-RunResult read_positions_from(const TempDir& dir, const std::string& content) {
-  reset_store();
+// Reads `content` as the positions file into `labels` (left as it was when
+// the read fails).
+RunResult read_positions_from(const TempDir& dir, const std::string& content, LabelTable& labels) {
   dir.write("pos.dat", content);
-  positions_path = dir.file("pos.dat");
-  return run_step(read_positions);
+  return run_step([&](const Console& console) { labels = read_positions(dir.file("pos.dat"), console); });
 }
 
-RunResult read_distances_from(const TempDir& dir, const std::string& content) {
+RunResult read_distances_from(const TempDir& dir, const std::string& content, const LabelTable& labels,
+                              DistanceTable& distances) {
   dir.write("dist.dat", content);
-  distances_path = dir.file("dist.dat");
-  return run_step(read_distances);
+  return run_step(
+      [&](const Console& console) { distances = read_distances(dir.file("dist.dat"), labels, console); });
 }
 
-// A label table set directly: every label fitted.
-void set_labels(const std::vector<Label>& labels) {
-  reset_store();
+// A label table set directly.
+LabelTable make_labels(const std::vector<Label>& labels) {
+  LabelTable t;
   for (const Label& l : labels) {
-    label_id[n_labels] = l.id;
-    label_known[n_labels] = l.known;
-    label_fit[n_labels] = l.fit;
-    known_x[n_labels] = l.x;
-    known_y[n_labels] = l.y;
-    known_z[n_labels] = l.z;
-    ++n_labels;
+    t.label_id[t.n_labels] = l.id;
+    t.label_known[t.n_labels] = l.known;
+    t.label_fit[t.n_labels] = l.fit;
+    t.known_x[t.n_labels] = l.x;
+    t.known_y[t.n_labels] = l.y;
+    t.known_z[t.n_labels] = l.z;
+    ++t.n_labels;
+  }
+  return t;
+}
+
+void add_pairs(DistanceTable& t, int count, const Pair& p) {
+  for (int i = 0; i < count; ++i) {
+    t.pair_label_a[t.n_pairs] = p.a;
+    t.pair_label_b[t.n_pairs] = p.b;
+    t.pair_distance[t.n_pairs] = p.distance;
+    t.pair_error[t.n_pairs] = p.error;
+    ++t.n_pairs;
   }
 }
 
-void add_pairs(int count, const Pair& p) {
-  for (int i = 0; i < count; ++i) {
-    pair_label_a[n_pairs] = p.a;
-    pair_label_b[n_pairs] = p.b;
-    pair_distance[n_pairs] = p.distance;
-    pair_error[n_pairs] = p.error;
-    ++n_pairs;
-  }
+RunResult add_known_distances_to(const LabelTable& labels, DistanceTable& distances) {
+  return run_step([&](const Console&) { add_known_distances(labels, distances); });
 }
 
 TEST(PositionsTable, ReadingRules) {
   const TempDir dir;
+  LabelTable labels;
   const RunResult run = read_positions_from(dir,
                                             "# label known fit x y z\n"
                                             "#\n"
@@ -109,9 +117,10 @@ TEST(PositionsTable, ReadingRules) {
                                             "7 0\n"
                                             "1 this line gives label 7 its fit switch\n"
                                             "0 0 0 the end line, then nothing is read\n"
-                                            "99 0 1\n");
+                                            "99 0 1\n",
+                                            labels);
   EXPECT_EQ(run.status, 0) << run.stderr;
-  EXPECT_EQ(run.stderr, "  Reading position labels from file   " + positions_path +
+  EXPECT_EQ(run.stderr, "  Reading position labels from file   " + dir.file("pos.dat") +
                             " ...\n"
                             "\n\nWARNING:  There are positions declared \"known\", which are not used for fitting !!\n\n");
   const std::vector<Label> expected = {
@@ -121,9 +130,9 @@ TEST(PositionsTable, ReadingRules) {
       {5, 0, 0, 0, 0, 0},
       {7, 0, 1, 0, 0, 0},
   };
-  EXPECT_EQ(label_table(), expected);
-  EXPECT_EQ(fit_list, (std::vector<int>{0, 1, 4}));
-  EXPECT_EQ(n_fit, 3);
+  EXPECT_EQ(label_table(labels), expected);
+  EXPECT_EQ(labels.fit_list, (std::vector<int>{0, 1, 4}));
+  EXPECT_EQ(labels.n_fit(), 3);
 }
 
 TEST(PositionsTable, WhereTheListEnds) {
@@ -145,11 +154,12 @@ TEST(PositionsTable, WhereTheListEnds) {
   };
   for (const Case& c : cases) {
     const TempDir dir;
-    const RunResult run = read_positions_from(dir, c.content);
+    LabelTable labels;
+    const RunResult run = read_positions_from(dir, c.content, labels);
     EXPECT_EQ(run.status, 0) << c.name << run.stderr;
-    std::vector<int> ids(label_id.begin(), label_id.begin() + n_labels);
+    std::vector<int> ids(labels.label_id.begin(), labels.label_id.begin() + labels.n_labels);
     EXPECT_EQ(ids, c.ids) << c.name;
-    EXPECT_EQ(label_id[n_labels], 0) << c.name;  // nothing stored past the list
+    EXPECT_EQ(labels.label_id[labels.n_labels], 0) << c.name;  // nothing stored past the list
   }
 }
 
@@ -157,13 +167,18 @@ TEST(PositionsTable, FourHundredLabelsStopAtTheFourHundredth) {
   std::string content;
   for (int i = 1; i <= 399; ++i) content += std::to_string(i) + " 0 1\n";
   const TempDir dir;
-  EXPECT_EQ(read_positions_from(dir, content + "0\n").status, 0);
-  EXPECT_EQ(n_labels, 399);
-  EXPECT_EQ(n_fit, 399);
-  EXPECT_EQ(label_id[398], 399);
-  const RunResult run = read_positions_from(dir, content + "400 0 1\n");
+  LabelTable labels;
+  EXPECT_EQ(read_positions_from(dir, content + "0\n", labels).status, 0);
+  EXPECT_EQ(labels.n_labels, 399);
+  EXPECT_EQ(labels.n_fit(), 399);
+  EXPECT_EQ(labels.label_id[398], 399);
+  // A failed read returns no table: the 400th label fails before it is stored.
+  LabelTable unread;
+  const RunResult run = read_positions_from(dir, content + "400 0 1\n", unread);
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(n_labels, 399);
+  EXPECT_EQ(run.stderr, "  Reading position labels from file   " + dir.file("pos.dat") +
+                            " ...\n\n\nERROR:  Too many position labels defined ( max 399 )\n\n");
+  EXPECT_EQ(unread.n_labels, 0);
 }
 
 TEST(ControlFile, PdbFileName) {
@@ -177,15 +192,9 @@ TEST(ControlFile, PdbFileName) {
       {".pdb", ".pdb"},             {"dir.pdb/out", "dir.pdb/out.pdb"}, {"out.pd", "out.pd.pdb"},
       {"out.pdbx", "out.pdbx.pdb"}, {"out..pdb", "out..pdb"},
   };
-  for (const Case& c : cases) {
-    std::string path = c.path;
-    pdb_file_name(path);
-    EXPECT_EQ(path, c.result) << c.path;
-  }
+  for (const Case& c : cases) EXPECT_EQ(pdb_file_name(c.path), c.result) << c.path;
   // Longer than any fixed path buffer: appended all the same.
-  std::string long_path(9996, 'o');
-  pdb_file_name(long_path);
-  EXPECT_EQ(long_path, std::string(9996, 'o') + ".pdb");
+  EXPECT_EQ(pdb_file_name(std::string(9996, 'o')), std::string(9996, 'o') + ".pdb");
 }
 
 TEST(ControlFile, ValuesAfterReading) {
@@ -195,11 +204,14 @@ TEST(ControlFile, ValuesAfterReading) {
     std::string output;
     int configs;
     double threshold;
-    int fluctuation;
+    Switch fluctuation;
     int steps;
-    int mirror;
-    int povray;
+    Switch mirror;
+    Switch povray;
   };
+  constexpr Switch on = Switch::on;
+  constexpr Switch off = Switch::off;
+  constexpr Switch neither = Switch::neither;
   struct Case {
     std::string name;
     std::string content;
@@ -208,43 +220,42 @@ TEST(ControlFile, ValuesAfterReading) {
   const Case cases[] = {
       {"plain",
        "# job\npos.dat  p\ndist.dat\td\nout.pdb  o\n25 n\n0.05 t\nTRUE f\n50 s\nmaybe m\nTRUE v\n",
-       {"pos.dat", "dist.dat", "out.pdb", 25, 0.05, 1, 50, -1, 1}},
+       {"pos.dat", "dist.dat", "out.pdb", 25, 0.05, on, 50, neither, on}},
       {"CRLF",
        "# job\r\npos.dat  p\r\ndist.dat\td\r\nout.pdb  o\r\n25 n\r\n0.05 t\r\nTRUE f\r\n50 s\r\nmaybe m\r\nTRUE v\r\n",
-       {"pos.dat", "dist.dat", "out.pdb", 25, 0.05, 1, 50, -1, 1}},
+       {"pos.dat", "dist.dat", "out.pdb", 25, 0.05, on, 50, neither, on}},
       {"a path runs on into the next line, empty lines skipped",
        "# job\n\npos\n.dat  p\ndist.dat d\n\nout o\n\n2000 n\n1e-2\nFALSE\n-4\nFALSE\nFALSE\n",
-       {"pos.dat", "dist.dat", "out.pdb", 2000, 0.01, 0, -4, 0, 0}},
+       {"pos.dat", "dist.dat", "out.pdb", 2000, 0.01, off, -4, off, off}},
       {"a blank line gives an empty path and shifts the values",
        "# job\n   \npos.dat p\ndist.dat d\n1 n\n1.0\nFALSE\n0\nFALSE\nFALSE\n",
-       {"", "pos.dat", "dist.dat.pdb", 1, 1.0, 0, 0, 0, 0}},
+       {"", "pos.dat", "dist.dat.pdb", 1, 1.0, off, 0, off, off}},
       {"NUL bytes end the paths",
        "# job\npos.dat\0junk  p\ndist\0.dat d\nres\0.pdb  o\n1\n1.0\nFALSE\n0\nFALSE\nFALSE\n"s,
-       {"pos.dat", "dist", "res.pdb", 1, 1.0, 0, 0, 0, 0}},
+       {"pos.dat", "dist", "res.pdb", 1, 1.0, off, 0, off, off}},
       {"switch words at the end of the file",
        "pos.dat p\ndist.dat d\nout o\n1\n1.0\nFALSE\n0\nFALSE\n",
-       {"pos.dat", "dist.dat", "out.pdb", 1, 1.0, 0, 0, 0, -1}},
+       {"pos.dat", "dist.dat", "out.pdb", 1, 1.0, off, 0, off, neither}},
       {"long output path",
        "pos.dat p\ndist.dat d\n" + std::string(9990, 'o') + " o\n1\n1.0\nFALSE\n0\nFALSE\nFALSE\n",
-       {"pos.dat", "dist.dat", std::string(9990, 'o') + ".pdb", 1, 1.0, 0, 0, 0, 0}},
+       {"pos.dat", "dist.dat", std::string(9990, 'o') + ".pdb", 1, 1.0, off, 0, off, off}},
   };
   for (const Case& c : cases) {
     const TempDir dir;
-    reset_store();
     dir.write("job.inp", c.content);
-    control_path = dir.file("job.inp");
-    const RunResult run = run_step(read_parameters);
+    Parameters p;
+    const RunResult run = run_step([&](const Console& console) { p = read_parameters(dir.file("job.inp"), console); });
     EXPECT_EQ(run.status, 0) << c.name << run.stderr;
     const Expected& e = c.expected;
-    EXPECT_EQ(positions_path, e.positions) << c.name;
-    EXPECT_EQ(distances_path, e.distances) << c.name;
-    EXPECT_EQ(output_path, e.output) << c.name;
-    EXPECT_EQ(n_configs, e.configs) << c.name;
-    EXPECT_EQ(grad_threshold, e.threshold) << c.name;
-    EXPECT_EQ(do_fluctuation, e.fluctuation) << c.name;
-    EXPECT_EQ(n_diffusion_steps, e.steps) << c.name;
-    EXPECT_EQ(do_mirror, e.mirror) << c.name;
-    EXPECT_EQ(do_povray, e.povray) << c.name;
+    EXPECT_EQ(p.positions_path, e.positions) << c.name;
+    EXPECT_EQ(p.distances_path, e.distances) << c.name;
+    EXPECT_EQ(p.output_path, e.output) << c.name;
+    EXPECT_EQ(p.n_configs, e.configs) << c.name;
+    EXPECT_EQ(p.grad_threshold, e.threshold) << c.name;
+    EXPECT_EQ(p.do_fluctuation, e.fluctuation) << c.name;
+    EXPECT_EQ(p.n_diffusion_steps, e.steps) << c.name;
+    EXPECT_EQ(p.do_mirror, e.mirror) << c.name;
+    EXPECT_EQ(p.do_povray, e.povray) << c.name;
   }
 }
 
@@ -252,7 +263,7 @@ const std::vector<Label> labels_123 = {{1, 0, 1, 0, 0, 0}, {2, 0, 1, 0, 0, 0}, {
 
 TEST(DistanceTable, EntriesAsRead) {
   const TempDir dir;
-  set_labels(labels_123);
+  DistanceTable distances;
   const RunResult run = read_distances_from(dir,
                                             "# a b d e\n"
                                             "1 2 5 0.5\n"
@@ -261,14 +272,15 @@ TEST(DistanceTable, EntriesAsRead) {
                                             "3 3 2.5 0\n"
                                             "1 2 5 1\n"
                                             "-9999 4\n5 6\n"
-                                            "7 8 9 9\n");
+                                            "7 8 9 9\n",
+                                            make_labels(labels_123), distances);
   EXPECT_EQ(run.status, 0) << run.stderr;
-  EXPECT_EQ(run.stderr, "  Reading distance pairs from file    " + distances_path + " ...\n ");
+  EXPECT_EQ(run.stderr, "  Reading distance pairs from file    " + dir.file("dist.dat") + " ...\n ");
   const std::vector<Pair> expected = {
       {1, 2, 5.0f, 0.5f}, {2, 3, 6.25f, -1.0f}, {1, 3, 4.0f, 1.0f}, {3, 3, 2.5f, 0.0f}, {1, 2, 5.0f, 1.0f},
   };
-  EXPECT_EQ(pair_table(), expected);
-  EXPECT_EQ(pair_label_a[n_pairs], 0);  // the end entry is dropped
+  EXPECT_EQ(pair_table(distances), expected);
+  EXPECT_EQ(distances.pair_label_a[distances.n_pairs], 0);  // the end entry is dropped
 }
 
 TEST(DistanceTable, EndsOfTheList) {
@@ -288,58 +300,67 @@ TEST(DistanceTable, EndsOfTheList) {
   };
   for (const Case& c : cases) {
     const TempDir dir;
-    set_labels(labels_123);
-    const RunResult run = read_distances_from(dir, c.content);
+    DistanceTable distances;
+    const RunResult run = read_distances_from(dir, c.content, make_labels(labels_123), distances);
     EXPECT_EQ(run.status, 0) << c.name << run.stderr;
-    EXPECT_EQ(n_pairs, c.pairs) << c.name;
+    EXPECT_EQ(distances.n_pairs, c.pairs) << c.name;
   }
 }
 
 TEST(DistanceTable, SaturatedLabelNumbersMatch) {
   const TempDir dir;
-  set_labels({{INT_MAX, 0, 1, 0, 0, 0}, {INT_MIN, 0, 1, 0, 0, 0}, {3, 0, 1, 0, 0, 0}});
-  const RunResult run = read_distances_from(dir, "99999999999 -99999999999 5 1\n0x7fffffffff 3 5 1\n");
+  const LabelTable labels = make_labels({{INT_MAX, 0, 1, 0, 0, 0}, {INT_MIN, 0, 1, 0, 0, 0}, {3, 0, 1, 0, 0, 0}});
+  DistanceTable distances;
+  const RunResult run =
+      read_distances_from(dir, "99999999999 -99999999999 5 1\n0x7fffffffff 3 5 1\n", labels, distances);
   EXPECT_EQ(run.status, 0) << run.stderr;
-  EXPECT_EQ(pair_table(), (std::vector<Pair>{{INT_MAX, INT_MIN, 5, 1}, {INT_MAX, 3, 5, 1}}));
+  EXPECT_EQ(pair_table(distances), (std::vector<Pair>{{INT_MAX, INT_MIN, 5, 1}, {INT_MAX, 3, 5, 1}}));
 }
 
 TEST(DistanceTable, CapacityFromTheFile) {
   std::string content;
   for (int i = 0; i < 1999; ++i) content += "1 2 5 1\n";
   const TempDir dir;
-  set_labels(labels_123);
-  const RunResult full = read_distances_from(dir, content + "-9999 0 0 0\n");
+  const LabelTable labels = make_labels(labels_123);
+  DistanceTable distances;
+  const RunResult full = read_distances_from(dir, content + "-9999 0 0 0\n", labels, distances);
   EXPECT_EQ(full.status, 0);
-  EXPECT_EQ(n_pairs, 1999);
+  EXPECT_EQ(distances.n_pairs, 1999);
 
-  set_labels(labels_123);
-  const RunResult over = read_distances_from(dir, content + "2 3 5 1\n");
+  // A failed read returns no table: the 2000th pair fails before it is stored.
+  DistanceTable unread;
+  const RunResult over = read_distances_from(dir, content + "2 3 5 1\n", labels, unread);
   EXPECT_EQ(over.status, 1);
-  EXPECT_EQ(over.stderr, "  Reading distance pairs from file    " + distances_path + " ...\n " + too_many_pairs);
-  EXPECT_EQ(n_pairs, 1999);
+  EXPECT_EQ(over.stderr, "  Reading distance pairs from file    " + dir.file("dist.dat") + " ...\n " + too_many_pairs);
+  EXPECT_EQ(unread.n_pairs, 0);
 }
 
 TEST(KnownDistances, AppendedPairs) {
   // 1, 2, 3 known, in that order, with the file pair (2, 1): (1, 3) then (2, 3).
-  set_labels({{1, 1, 1, 0, 0, 0}, {2, 1, 1, 3, 4, 0}, {3, 1, 1, 0, 0, 12}});
-  add_pairs(1, {2, 1, 7.5f, 0.25f});
-  ASSERT_EQ(run_step(add_known_distances).status, 0);
-  EXPECT_EQ(pair_table(), (std::vector<Pair>{{2, 1, 7.5f, 0.25f}, {1, 3, 12.0f, 0.0f}, {2, 3, 13.0f, 0.0f}}));
+  const LabelTable first = make_labels({{1, 1, 1, 0, 0, 0}, {2, 1, 1, 3, 4, 0}, {3, 1, 1, 0, 0, 12}});
+  DistanceTable first_pairs;
+  add_pairs(first_pairs, 1, {2, 1, 7.5f, 0.25f});
+  ASSERT_EQ(add_known_distances_to(first, first_pairs).status, 0);
+  EXPECT_EQ(pair_table(first_pairs),
+            (std::vector<Pair>{{2, 1, 7.5f, 0.25f}, {1, 3, 12.0f, 0.0f}, {2, 3, 13.0f, 0.0f}}));
 
   // (0,0,0)-(3,4,0) is exactly 5; unknown labels and listed pairs get nothing;
   // two known labels at one point get 0.
-  set_labels({{4, 1, 1, 0, 0, 0}, {5, 0, 1, 9, 9, 9}, {6, 1, 1, 3, 4, 0}, {7, 1, 0, 3, 4, 0}, {8, 1, 1, 1, 1, 1}});
-  add_pairs(1, {8, 4, 1.0f, 1.0f});
-  add_pairs(1, {6, 8, 1.0f, 1.0f});
-  const RunResult run = run_step(add_known_distances);
+  const LabelTable labels =
+      make_labels({{4, 1, 1, 0, 0, 0}, {5, 0, 1, 9, 9, 9}, {6, 1, 1, 3, 4, 0}, {7, 1, 0, 3, 4, 0}, {8, 1, 1, 1, 1, 1}});
+  DistanceTable distances;
+  add_pairs(distances, 1, {8, 4, 1.0f, 1.0f});
+  add_pairs(distances, 1, {6, 8, 1.0f, 1.0f});
+  const RunResult run = add_known_distances_to(labels, distances);
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.stderr, "");
-  ASSERT_EQ(n_pairs, 6);
-  EXPECT_EQ(pair_table()[2], (Pair{4, 6, 5.0f, 0.0f}));
-  EXPECT_EQ(pair_table()[3], (Pair{4, 7, 5.0f, 0.0f}));
-  EXPECT_EQ(pair_table()[4], (Pair{6, 7, 0.0f, 0.0f}));
-  EXPECT_EQ(pair_table()[5].a, 7);
-  EXPECT_EQ(pair_table()[5].b, 8);
+  ASSERT_EQ(distances.n_pairs, 6);
+  const std::vector<Pair> pairs = pair_table(distances);
+  EXPECT_EQ(pairs[2], (Pair{4, 6, 5.0f, 0.0f}));
+  EXPECT_EQ(pairs[3], (Pair{4, 7, 5.0f, 0.0f}));
+  EXPECT_EQ(pairs[4], (Pair{6, 7, 0.0f, 0.0f}));
+  EXPECT_EQ(pairs[5].a, 7);
+  EXPECT_EQ(pairs[5].b, 8);
 }
 
 TEST(KnownDistances, ComputedInDoublePrecision) {
@@ -358,10 +379,10 @@ TEST(KnownDistances, ComputedInDoublePrecision) {
       {{1, 1, 1, -853.74f, 362.70f, 608.62f}, {2, 1, 1, 892.64f, -350.68f, -635.12f}, 0x1.1a7226p+11f},
   };
   for (const Case& c : cases) {
-    set_labels({c.a, c.b});
-    ASSERT_EQ(run_step(add_known_distances).status, 0);
-    ASSERT_EQ(n_pairs, 1);
-    EXPECT_EQ(pair_distance[0], c.distance);
+    DistanceTable distances;
+    ASSERT_EQ(add_known_distances_to(make_labels({c.a, c.b}), distances).status, 0);
+    ASSERT_EQ(distances.n_pairs, 1);
+    EXPECT_EQ(distances.pair_distance[0], c.distance);
   }
 }
 
@@ -385,12 +406,12 @@ TEST(KnownDistances, Capacity) {
       {"1996 and 3 appended", 1996, three_known, 0, 1999},
   };
   for (const Case& c : cases) {
-    set_labels(c.labels);
-    add_pairs(c.pairs_before, filler);
-    const RunResult run = run_step(add_known_distances);
+    DistanceTable distances;
+    add_pairs(distances, c.pairs_before, filler);
+    const RunResult run = add_known_distances_to(make_labels(c.labels), distances);
     EXPECT_EQ(run.status, c.status) << c.name;
     EXPECT_EQ(run.stderr, c.status == 0 ? "" : too_many_pairs) << c.name;
-    EXPECT_EQ(n_pairs, c.pairs_after) << c.name;
+    EXPECT_EQ(distances.n_pairs, c.pairs_after) << c.name;
   }
 }
 

@@ -1,4 +1,4 @@
-#include "model/minimizer.hpp"
+#include "quorlance/model/minimizer.hpp"
 
 #include <gtest/gtest.h>
 
@@ -6,13 +6,13 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "driver/store.hpp"
-#include "model/ensemble.hpp"
-#include "model/random_source.hpp"
+#include "quorlance/core/progress.hpp"
+#include "quorlance/model/ensemble.hpp"
+#include "quorlance/model/random_source.hpp"
 #include "reference_random.hpp"
 #include "test_support.hpp"
 
@@ -20,7 +20,7 @@ namespace quorlance::testing {
 namespace {
 
 // ---------------------------------------------------------------------------
-// Networks of labels and restraints, installed in the store by hand.
+// Networks of labels and restraints, installed in a run's tables by hand.
 
 struct Restraint {
   int a;
@@ -35,18 +35,34 @@ struct Network {
   double threshold = 0.01;
 };
 
-void install(const Network& net) {
-  reset_store();
-  n_labels = static_cast<int>(net.ids.size());
-  for (int i = 0; i < n_labels; ++i) label_id[i] = net.ids[i];
-  n_pairs = static_cast<int>(net.pairs.size());
-  for (int p = 0; p < n_pairs; ++p) {
-    pair_label_a[p] = net.pairs[p].a;
-    pair_label_b[p] = net.pairs[p].b;
-    pair_distance[p] = net.pairs[p].distance;
+// What the relaxation and the ensemble generation read and fill.
+struct Tables {
+  LabelTable labels;
+  DistanceTable distances;
+  double threshold = 0.0;
+  RandomSource random{1566};
+  Minimizer minimizer;
+  WorkingConfiguration config;
+  Ensemble ensemble;
+
+  void random_start() { quorlance::random_start(labels.n_labels, random, config); }
+  bool minimize() {
+    return minimizer.minimize_configuration(labels, distances, threshold, random, config, Console());
   }
-  grad_threshold = net.threshold;
-  rng_seed = 1566;
+};
+
+std::unique_ptr<Tables> install(const Network& net) {
+  auto run = std::make_unique<Tables>();
+  run->labels.n_labels = static_cast<int>(net.ids.size());
+  for (int i = 0; i < run->labels.n_labels; ++i) run->labels.label_id[i] = net.ids[i];
+  run->distances.n_pairs = static_cast<int>(net.pairs.size());
+  for (int p = 0; p < run->distances.n_pairs; ++p) {
+    run->distances.pair_label_a[p] = net.pairs[p].a;
+    run->distances.pair_label_b[p] = net.pairs[p].b;
+    run->distances.pair_distance[p] = net.pairs[p].distance;
+  }
+  run->threshold = net.threshold;
+  return run;
 }
 
 // Points on a deterministic scatter; distances between them are consistent,
@@ -167,40 +183,39 @@ struct ReferenceRun {
 
 std::uint64_t bits(double v) { return std::bit_cast<std::uint64_t>(v); }
 
-void expect_same_result(const ReferenceRun& ref, const std::string& where) {
-  for (int i = 0; i < max_labels; ++i) {
-    if (i < n_labels) {
-      ASSERT_EQ(bits(cur_x[i]), bits(ref.x[i])) << where << ", x of label " << i;
-      ASSERT_EQ(bits(cur_y[i]), bits(ref.y[i])) << where << ", y of label " << i;
-      ASSERT_EQ(bits(cur_z[i]), bits(ref.z[i])) << where << ", z of label " << i;
-      ASSERT_EQ(bits(label_energy[i]), bits(ref.energy[i])) << where << ", energy of label " << i;
-    }
-    // After a call the force tables hold the unit directions of the last pass.
-    ASSERT_EQ(bits(force_x[i]), bits(ref.fx[i])) << where << ", force_x " << i;
-    ASSERT_EQ(bits(force_y[i]), bits(ref.fy[i])) << where << ", force_y " << i;
-    ASSERT_EQ(bits(force_z[i]), bits(ref.fz[i])) << where << ", force_z " << i;
+void expect_same_result(const Tables& run, const ReferenceRun& ref, const std::string& where) {
+  const WorkingConfiguration& c = run.config;
+  for (int i = 0; i < run.labels.n_labels; ++i) {
+    ASSERT_EQ(bits(c.cur_x[i]), bits(ref.x[i])) << where << ", x of label " << i;
+    ASSERT_EQ(bits(c.cur_y[i]), bits(ref.y[i])) << where << ", y of label " << i;
+    ASSERT_EQ(bits(c.cur_z[i]), bits(ref.z[i])) << where << ", z of label " << i;
+    ASSERT_EQ(bits(c.label_energy[i]), bits(ref.energy[i])) << where << ", energy of label " << i;
   }
   // The random stream stands at the same place.
-  EXPECT_EQ(rng_seed, ref.seed) << where;
-  EXPECT_EQ(rng_output_value(), ref.rng.output) << where;
-  for (int j = 1; j <= 97; ++j) ASSERT_EQ(rng_table_entry(j), ref.rng.table[j]) << where << ", slot " << j;
+  EXPECT_EQ(run.random.rng_seed, ref.seed) << where;
+  EXPECT_EQ(run.random.output_value(), ref.rng.output) << where;
+  for (int j = 1; j <= 97; ++j) {
+    ASSERT_EQ(run.random.table_entry(j), ref.rng.table[j]) << where << ", slot " << j;
+  }
 }
 
 // Runs random_start and minimize_configuration on both sides, twice in a row
 // (the second call must start afresh: move count, energies, pass maximum).
-void check_against_reference(const Network& net) {
-  install(net);
+// Returns the run for further checks.
+std::unique_ptr<Tables> check_against_reference(const Network& net) {
+  auto run = install(net);
   ReferenceRun ref;
   for (int round = 0; round < 2; ++round) {
     const std::string where = net.name + ", relaxation " + std::to_string(round + 1);
-    random_start();
+    run->random_start();
     ref.random_start(static_cast<int>(net.ids.size()));
-    const bool stopped = minimize_configuration();
+    const bool stopped = run->minimize();
     ref.minimize(net);
     EXPECT_EQ(stopped, ref.stopped) << where;
-    EXPECT_EQ(last_pass_count(), ref.passes) << where;
-    expect_same_result(ref, where);
+    EXPECT_EQ(run->minimizer.last_pass_count(), ref.passes) << where;
+    expect_same_result(*run, ref, where);
   }
+  return run;
 }
 
 TEST(Minimizer, RelaxationMatchesLiteralReference) {
@@ -223,37 +238,25 @@ TEST(Minimizer, RelaxationMatchesLiteralReference) {
 
 TEST(Minimizer, PassBoundEndsARelaxationThatNeverConverges) {
   const Network net = never_converging();
-  check_against_reference(net);
-  EXPECT_EQ(last_pass_count(), max_passes);
+  const auto run = check_against_reference(net);
+  EXPECT_EQ(run->minimizer.last_pass_count(), max_passes);
   EXPECT_EQ(max_passes, 100000);
 }
 
 TEST(Minimizer, WarmUpStartPlacesFirstLabel) {
-  install(scattered(5, 2, 0.01));
-  random_start();
-  EXPECT_NEAR(cur_x[0], -19.7418, 5e-5);
-  EXPECT_NEAR(cur_y[0], -19.0559, 5e-5);
-  EXPECT_NEAR(cur_z[0], 32.8613, 5e-5);
+  const auto run = install(scattered(5, 2, 0.01));
+  run->random_start();
+  const WorkingConfiguration& c = run->config;
+  EXPECT_NEAR(c.cur_x[0], -19.7418, 5e-5);
+  EXPECT_NEAR(c.cur_y[0], -19.0559, 5e-5);
+  EXPECT_NEAR(c.cur_z[0], 32.8613, 5e-5);
   // Three Gaussian deviates per label, nothing else.
   ReferenceRun ref;
   ref.random_start(5);
-  EXPECT_EQ(rng_seed, ref.seed);
+  EXPECT_EQ(run->random.rng_seed, ref.seed);
   for (int i = 0; i < 5; ++i) {
-    EXPECT_EQ(bits(cur_x[i]), bits(ref.x[i])) << i;
-    EXPECT_EQ(bits(cur_z[i]), bits(ref.z[i])) << i;
-  }
-}
-
-TEST(Minimizer, ClearForcesClearsEveryEntry) {
-  install(scattered(3, 1, 0.01));
-  force_x.fill(7.0);
-  force_y.fill(-3.5);
-  force_z.fill(std::numeric_limits<double>::quiet_NaN());
-  clear_forces();
-  for (int i = 0; i < max_labels; ++i) {
-    ASSERT_EQ(bits(force_x[i]), bits(0.0)) << i;
-    ASSERT_EQ(bits(force_y[i]), bits(0.0)) << i;
-    ASSERT_EQ(bits(force_z[i]), bits(0.0)) << i;
+    EXPECT_EQ(bits(c.cur_x[i]), bits(ref.x[i])) << i;
+    EXPECT_EQ(bits(c.cur_z[i]), bits(ref.z[i])) << i;
   }
 }
 
@@ -278,48 +281,47 @@ TEST(Minimizer, ThresholdDecidesAfterEachFullPass) {
       {std::nextafter(first_max, 0.0), false},          // just above goes on
   };
   for (const Case& c : cases) {
-    Network run = net;
-    run.threshold = c.threshold;
-    install(run);
-    random_start();
-    const std::array<double, 3> start = {cur_x[0], cur_y[0], cur_z[0]};
-    EXPECT_FALSE(minimize_configuration());
+    Network with_threshold = net;
+    with_threshold.threshold = c.threshold;
+    const auto run = install(with_threshold);
+    run->random_start();
+    const WorkingConfiguration& config = run->config;
+    const std::array<double, 3> start = {config.cur_x[0], config.cur_y[0], config.cur_z[0]};
+    EXPECT_FALSE(run->minimize());
     if (c.one_pass) {
-      EXPECT_EQ(last_pass_count(), 1) << c.threshold;
+      EXPECT_EQ(run->minimizer.last_pass_count(), 1) << c.threshold;
       // One full pass of moves was still made.
-      EXPECT_NE(cur_x[0], start[0]);
-      EXPECT_NE(cur_z[0], start[2]);
+      EXPECT_NE(config.cur_x[0], start[0]);
+      EXPECT_NE(config.cur_z[0], start[2]);
       ReferenceRun ref;
       ref.random_start(8);
-      ref.minimize(run);
-      expect_same_result(ref, "one pass");
+      ref.minimize(with_threshold);
+      expect_same_result(*run, ref, "one pass");
     } else {
-      EXPECT_GT(last_pass_count(), 1) << c.threshold;
+      EXPECT_GT(run->minimizer.last_pass_count(), 1) << c.threshold;
     }
   }
 }
 
 TEST(Minimizer, OddLabelsStayFiniteWithTheirEnergies) {
   // 50 is in no pair; 60 is bound only to itself (d = 0); 10 occurs twice.
-  install({"odd labels",
-           {10, 20, 50, 10, 60},
-           {{10, 20, 15.0f}, {60, 60, 5.0f}, {20, 10, 16.0f}},
-           0.01});
-  random_start();
-  (void)minimize_configuration();
-  for (int i = 0; i < n_labels; ++i) {
-    EXPECT_TRUE(std::isfinite(cur_x[i]) && std::isfinite(cur_y[i]) && std::isfinite(cur_z[i])) << i;
-    EXPECT_TRUE(std::isfinite(label_energy[i])) << i;
+  const auto run = install({"odd labels",
+                            {10, 20, 50, 10, 60},
+                            {{10, 20, 15.0f}, {60, 60, 5.0f}, {20, 10, 16.0f}},
+                            0.01});
+  run->random_start();
+  (void)run->minimize();
+  const WorkingConfiguration& c = run->config;
+  for (int i = 0; i < run->labels.n_labels; ++i) {
+    EXPECT_TRUE(std::isfinite(c.cur_x[i]) && std::isfinite(c.cur_y[i]) && std::isfinite(c.cur_z[i])) << i;
+    EXPECT_TRUE(std::isfinite(c.label_energy[i])) << i;
   }
-  EXPECT_EQ(label_energy[0], 0.0);  // the earlier entry of label 10: no pair acts on it
-  EXPECT_EQ(label_energy[2], 0.0);  // in no pair
-  EXPECT_GT(label_energy[3], 0.0);  // the later entry of label 10
+  EXPECT_EQ(c.label_energy[0], 0.0);  // the earlier entry of label 10: no pair acts on it
+  EXPECT_EQ(c.label_energy[2], 0.0);  // in no pair
+  EXPECT_GT(c.label_energy[3], 0.0);  // the later entry of label 10
   // The self-pair adds 2.5 * 5^2 to both of its ends, which are one label,
   // and the stored energy is twice the sum.
-  EXPECT_EQ(label_energy[4], 250.0);
-  EXPECT_EQ(force_x[4], 0.0);
-  EXPECT_EQ(force_y[4], 0.0);
-  EXPECT_EQ(force_z[4], 0.0);
+  EXPECT_EQ(c.label_energy[4], 250.0);
 }
 
 // ---------------------------------------------------------------------------
@@ -367,11 +369,15 @@ TEST(Ensemble, StoresSuccessiveRelaxationsWithProgress) {
   };
   const Network net = scattered(9, 3, 0.05);
   for (const Case& c : cases) {
-    install(net);
-    n_configs = c.n;
-    const RunResult run = run_step([] { create_configurations(); });
+    const auto job = install(net);
+    Tables& r = *job;
+    const RunResult run = run_step([&](const Console& console) {
+      create_configurations(c.n, r.labels, r.distances, r.threshold, r.minimizer, r.random, r.config, r.ensemble,
+                            console);
+    });
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.stderr, progress_text(c.fields, c.n));
+    const Ensemble& e = r.ensemble;
 
     // Each configuration continues the random stream of the one before.
     ReferenceRun ref;
@@ -379,17 +385,17 @@ TEST(Ensemble, StoresSuccessiveRelaxationsWithProgress) {
       ref.random_start(9);
       ref.minimize(net);
       for (int j = 0; j < 9; ++j) {
-        ASSERT_EQ(bits(ens_x[j][i]), bits(ref.x[j])) << "config " << i << " label " << j;
-        ASSERT_EQ(bits(ens_y[j][i]), bits(ref.y[j])) << "config " << i << " label " << j;
-        ASSERT_EQ(bits(ens_z[j][i]), bits(ref.z[j])) << "config " << i << " label " << j;
-        ASSERT_EQ(bits(ens_energy[j][i]), bits(ref.energy[j])) << "config " << i << " label " << j;
+        ASSERT_EQ(bits(e.ens_x[j][i]), bits(ref.x[j])) << "config " << i << " label " << j;
+        ASSERT_EQ(bits(e.ens_y[j][i]), bits(ref.y[j])) << "config " << i << " label " << j;
+        ASSERT_EQ(bits(e.ens_z[j][i]), bits(ref.z[j])) << "config " << i << " label " << j;
+        ASSERT_EQ(bits(e.ens_energy[j][i]), bits(ref.energy[j])) << "config " << i << " label " << j;
       }
     }
-    EXPECT_EQ(rng_seed, ref.seed);
+    EXPECT_EQ(r.random.rng_seed, ref.seed);
     // Nothing beyond the configurations made.
     for (int j = 0; j < max_labels; ++j) {
-      ASSERT_EQ(ens_x[j][c.n], 0.0) << j;
-      ASSERT_EQ(ens_x[j][config_slots - 1], 0.0) << j;
+      ASSERT_EQ(e.ens_x[j][c.n], 0.0) << j;
+      ASSERT_EQ(e.ens_x[j][config_slots - 1], 0.0) << j;
     }
   }
 }
@@ -401,9 +407,12 @@ TEST(Ensemble, WarnsAboutConfigurationsStoppedByThePassBound) {
   };
   const Case cases[] = {{1, progress_text({"100%"}, 1)}, {2, progress_text({"  0%", "100%"}, 2)}};
   for (const Case& c : cases) {
-    install(never_converging());
-    n_configs = c.n;
-    const RunResult run = run_step([] { create_configurations(); });
+    const auto job = install(never_converging());
+    Tables& r = *job;
+    const RunResult run = run_step([&](const Console& console) {
+      create_configurations(c.n, r.labels, r.distances, r.threshold, r.minimizer, r.random, r.config, r.ensemble,
+                            console);
+    });
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.stderr, c.progress + "\n\nWARNING:  " + std::to_string(c.n) + " of " + std::to_string(c.n) +
                               " configurations stopped after 100000 passes above the gradient threshold.\n\n");

@@ -1,4 +1,4 @@
-#include "model/random_source.hpp"
+#include "quorlance/model/random_source.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/store.hpp"
 #include "reference_random.hpp"
-#include "test_support.hpp"
 
 namespace quorlance::testing {
 namespace {
@@ -20,17 +18,12 @@ using Reference = ReferenceRandom;
 
 std::uint64_t bits(double v) { return std::bit_cast<std::uint64_t>(v); }
 
-void fresh_generator(int seed) {
-  reset_store();
-  rng_seed = seed;
-}
-
 // The whole visible state of the generator against the reference.
-void expect_same_state(const Reference& ref, int ref_seed, const std::string& where) {
-  EXPECT_EQ(rng_seed, ref_seed) << where;
-  EXPECT_EQ(rng_output_value(), ref.output) << where;
+void expect_same_state(const RandomSource& random, const Reference& ref, int ref_seed, const std::string& where) {
+  EXPECT_EQ(random.rng_seed, ref_seed) << where;
+  EXPECT_EQ(random.output_value(), ref.output) << where;
   for (int j = 1; j <= 97; ++j) {
-    ASSERT_EQ(rng_table_entry(j), ref.table[j]) << where << ", slot " << j;
+    ASSERT_EQ(random.table_entry(j), ref.table[j]) << where << ", slot " << j;
   }
 }
 
@@ -43,16 +36,16 @@ TEST(RandomSource, StatedFirstValuesFromSeed1566) {
   EXPECT_EQ(rng_slot(397960), 55);  // rng_output after initialisation
   EXPECT_EQ(bits(first), bits(202318.0 / 714025.0));
 
-  fresh_generator(1566);
-  const double u1 = uniform_dev(rng_seed);
+  RandomSource random(1566);
+  const double u1 = random.uniform_dev();
   // Slot 55 was emptied and refilled; the first three entries are untouched.
-  EXPECT_EQ(rng_table_entry(1), 628982);
-  EXPECT_EQ(rng_table_entry(2), 368226);
-  EXPECT_EQ(rng_table_entry(3), 474005);
-  EXPECT_EQ(rng_output_value(), 202318);
-  expect_same_state(ref, ref_seed, "after the first draw");
-  const double u2 = uniform_dev(rng_seed);
-  const double u3 = uniform_dev(rng_seed);
+  EXPECT_EQ(random.table_entry(1), 628982);
+  EXPECT_EQ(random.table_entry(2), 368226);
+  EXPECT_EQ(random.table_entry(3), 474005);
+  EXPECT_EQ(random.output_value(), 202318);
+  expect_same_state(random, ref, ref_seed, "after the first draw");
+  const double u2 = random.uniform_dev();
+  const double u3 = random.uniform_dev();
   EXPECT_EQ(bits(u1), bits(202318.0 / 714025.0));
   EXPECT_EQ(bits(u2), bits(583480.0 / 714025.0));
   EXPECT_EQ(bits(u3), bits(332918.0 / 714025.0));
@@ -63,25 +56,25 @@ TEST(RandomSource, StatedFirstValuesFromSeed1566) {
 }
 
 TEST(RandomSource, StatedFirstGaussianDeviates) {
-  fresh_generator(1566);
+  RandomSource random(1566);
   Reference ref;
   int ref_seed = 1566;
   const double expected[] = {-0.394836, -0.381117, 0.657226};
   for (double e : expected) {
-    const double g = gauss_dev();
+    const double g = random.gauss_dev();
     EXPECT_NEAR(g, e, 5e-7);
     EXPECT_EQ(bits(g), bits(ref.gauss(ref_seed)));
   }
-  expect_same_state(ref, ref_seed, "after three Gaussian deviates");
+  expect_same_state(random, ref, ref_seed, "after three Gaussian deviates");
 }
 
 TEST(RandomSource, FirstMillionUniformDeviatesMatchReference) {
-  fresh_generator(1566);
+  RandomSource random(1566);
   Reference ref;
   int ref_seed = 1566;
   int zeros = 0;
   for (int k = 0; k < 1000000; ++k) {
-    const double got = uniform_dev(rng_seed);
+    const double got = random.uniform_dev();
     const double want = ref.uniform(ref_seed);
     if (bits(got) != bits(want)) {
       FAIL() << "draw " << k << ": " << got << " instead of " << want;
@@ -92,7 +85,7 @@ TEST(RandomSource, FirstMillionUniformDeviatesMatchReference) {
   }
   // The sequence value 0 comes out of the table like any other.
   EXPECT_GE(zeros, 1);
-  expect_same_state(ref, ref_seed, "after a million draws");
+  expect_same_state(random, ref, ref_seed, "after a million draws");
 }
 
 // A deterministic mix of every kind of call, with the state word changed by
@@ -109,7 +102,7 @@ TEST(RandomSource, InterleavedCallsMatchReference) {
       {'f', 64},  {'s', -1},   {'f', 257},    {'u', 10},  {'o', 1},      {'g', 40}, {'s', -1000000},
       {'g', 2},   {'f', 1000}, {'s', 150889}, {'u', 300}, {'f', 3},
   };
-  fresh_generator(1566);
+  RandomSource random(1566);
   Reference ref;
   int ref_seed = 1566;
   int other = 42;  // a second state word sharing the table
@@ -120,27 +113,83 @@ TEST(RandomSource, InterleavedCallsMatchReference) {
     const std::string where = "step " + std::to_string(n) + " '" + s.kind + "'";
     switch (s.kind) {
       case 'u':
-        for (int k = 0; k < s.arg; ++k) ASSERT_EQ(bits(uniform_dev(rng_seed)), bits(ref.uniform(ref_seed))) << where;
+        for (int k = 0; k < s.arg; ++k) ASSERT_EQ(bits(random.uniform_dev()), bits(ref.uniform(ref_seed))) << where;
         break;
       case 'g':
-        for (int k = 0; k < s.arg; ++k) ASSERT_EQ(bits(gauss_dev()), bits(ref.gauss(ref_seed))) << where;
+        for (int k = 0; k < s.arg; ++k) ASSERT_EQ(bits(random.gauss_dev()), bits(ref.gauss(ref_seed))) << where;
         break;
       case 'f':
         filled.assign(static_cast<std::size_t>(s.arg), 99.0);
-        gauss_fill(filled);
+        random.gauss_fill(filled);
         for (int k = 0; k < s.arg; ++k) ASSERT_EQ(bits(filled[k]), bits(ref.gauss(ref_seed))) << where << " #" << k;
         break;
       case 'o':
-        for (int k = 0; k < s.arg; ++k) ASSERT_EQ(bits(uniform_dev(other)), bits(ref.uniform(ref_other))) << where;
+        for (int k = 0; k < s.arg; ++k) ASSERT_EQ(bits(random.uniform_dev(other)), bits(ref.uniform(ref_other))) << where;
         EXPECT_EQ(other, ref_other) << where;
         break;
       case 's':
-        rng_seed = s.arg;
+        random.rng_seed = s.arg;
         ref_seed = s.arg;
         break;
     }
-    if (s.kind != 's') expect_same_state(ref, ref_seed, where);
+    if (s.kind != 's') expect_same_state(random, ref, ref_seed, where);
   }
+}
+
+// Two generators of one seed drawn in turn, by every kind of call and across
+// refill blocks, each give the stream of a generator drawn alone: they share
+// no state, so two runs in one process cannot disturb each other.
+TEST(RandomSource, SameSeedGivesSameStreamWhenDrawnInterleaved) {
+  RandomSource a(1566);
+  RandomSource b(1566);
+  Reference ref;
+  int ref_seed = 1566;
+  std::vector<double> fill_a;
+  std::vector<double> fill_b;
+  for (const int chunk : {1, 3, 49, 2, 50, 7, 101}) {
+    const std::string where = "chunk " + std::to_string(chunk);
+    for (int k = 0; k < chunk; ++k) {
+      const double want = ref.uniform(ref_seed);
+      ASSERT_EQ(bits(a.uniform_dev()), bits(want)) << where;
+      ASSERT_EQ(bits(b.uniform_dev()), bits(want)) << where;
+    }
+    for (int k = 0; k < chunk; ++k) {
+      const double want = ref.gauss(ref_seed);
+      ASSERT_EQ(bits(a.gauss_dev()), bits(want)) << where;
+      ASSERT_EQ(bits(b.gauss_dev()), bits(want)) << where;
+    }
+    fill_a.assign(static_cast<std::size_t>(chunk), 99.0);
+    fill_b.assign(static_cast<std::size_t>(chunk), 99.0);
+    a.gauss_fill(fill_a);
+    b.gauss_fill(fill_b);
+    for (int k = 0; k < chunk; ++k) {
+      const double want = ref.gauss(ref_seed);
+      ASSERT_EQ(bits(fill_a[k]), bits(want)) << where << " #" << k;
+      ASSERT_EQ(bits(fill_b[k]), bits(want)) << where << " #" << k;
+    }
+    // Both inline cursors open at once, each pointing into its own table.
+    GaussCursor ca = a.gauss_open();
+    GaussCursor cb = b.gauss_open();
+    for (int k = 0; k < chunk; ++k) {
+      const double want = ref.gauss(ref_seed);
+      ASSERT_EQ(bits(a.gauss_next(ca)), bits(want)) << where;
+      ASSERT_EQ(bits(b.gauss_next(cb)), bits(want)) << where;
+    }
+    a.gauss_close(ca);
+    b.gauss_close(cb);
+    expect_same_state(a, ref, ref_seed, where + ", first generator");
+    expect_same_state(b, ref, ref_seed, where + ", second generator");
+  }
+  // Re-initialising one leaves the other's stream where it was.
+  a.rng_seed = -5;
+  Reference restarted;
+  int restarted_seed = -5;
+  for (int k = 0; k < 200; ++k) {
+    ASSERT_EQ(bits(a.uniform_dev()), bits(restarted.uniform(restarted_seed))) << k;
+    ASSERT_EQ(bits(b.uniform_dev()), bits(ref.uniform(ref_seed))) << k;
+  }
+  expect_same_state(a, restarted, restarted_seed, "re-initialised generator");
+  expect_same_state(b, ref, ref_seed, "the other generator");
 }
 
 TEST(RandomSource, NegativeStateWordReinitialises) {
@@ -150,24 +199,24 @@ TEST(RandomSource, NegativeStateWordReinitialises) {
   };
   const Case cases[] = {{-5, 150894}, {-1, 150890}, {-714025, 150889}, {-1000000, 436864}};
   for (const Case& c : cases) {
-    fresh_generator(1566);
-    for (int k = 0; k < 50; ++k) (void)uniform_dev(rng_seed);
-    rng_seed = c.state;
-    const double got = uniform_dev(rng_seed);
+    RandomSource random(1566);
+    for (int k = 0; k < 50; ++k) (void)random.uniform_dev();
+    random.rng_seed = c.state;
+    const double got = random.uniform_dev();
     // The whole table is made afresh from the transform.
     Reference ref;
     int ref_seed = c.state;
     const double want = ref.uniform(ref_seed);
     EXPECT_EQ(ref.last_transform, c.transform) << c.state;
     EXPECT_EQ(bits(got), bits(want)) << c.state;
-    expect_same_state(ref, ref_seed, "re-initialised from " + std::to_string(c.state));
-    for (int k = 0; k < 100; ++k) ASSERT_EQ(bits(uniform_dev(rng_seed)), bits(ref.uniform(ref_seed))) << c.state;
+    expect_same_state(random, ref, ref_seed, "re-initialised from " + std::to_string(c.state));
+    for (int k = 0; k < 100; ++k) ASSERT_EQ(bits(random.uniform_dev()), bits(ref.uniform(ref_seed))) << c.state;
   }
 }
 
 TEST(RandomSource, StateAboveIncrementAtFirstDrawIsNegatedRemainder) {
-  fresh_generator(200000);
-  (void)uniform_dev(rng_seed);
+  RandomSource random(200000);
+  (void)random.uniform_dev();
   // Transform 49111: the table is next(49111), next(next(49111)), ...
   int v = 49111;
   int table[98];
@@ -176,12 +225,12 @@ TEST(RandomSource, StateAboveIncrementAtFirstDrawIsNegatedRemainder) {
   const int slot = rng_slot(output);
   for (int j = 1; j <= 97; ++j) {
     if (j != slot) {
-      EXPECT_EQ(rng_table_entry(j), table[j]) << j;
+      EXPECT_EQ(random.table_entry(j), table[j]) << j;
     }
   }
-  EXPECT_EQ(rng_output_value(), table[slot]);
-  EXPECT_EQ(rng_table_entry(slot), ref_next(output));
-  EXPECT_EQ(rng_seed, ref_next(output));
+  EXPECT_EQ(random.output_value(), table[slot]);
+  EXPECT_EQ(random.table_entry(slot), ref_next(output));
+  EXPECT_EQ(random.rng_seed, ref_next(output));
 }
 
 TEST(RandomSource, SlotMatchesDoubleExpressionForEveryValue) {
@@ -196,9 +245,9 @@ TEST(RandomSource, SlotMatchesDoubleExpressionForEveryValue) {
 TEST(RandomSource, GaussianDeviatesStayWithinTheirBounds) {
   const double low = -4.0 * 1.2247448713;
   const double high = (8.0 * 714024.0 / 714025.0 - 4.0) * 1.2247448713;
-  fresh_generator(1566);
+  RandomSource random(1566);
   std::vector<double> values(200000);
-  gauss_fill(values);
+  random.gauss_fill(values);
   double lo = 0.0;
   double hi = 0.0;
   double sum = 0.0;

@@ -1,31 +1,47 @@
-#include "output/povray_writer.hpp"
+#include "quorlance/output/povray_writer.hpp"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "driver/store.hpp"
+#include "job_files.hpp"
+#include "quorlance/core/paths.hpp"
 #include "test_support.hpp"
 
 namespace quorlance::testing {
 namespace {
 
-void install_tiny_ensemble() {
-  reset_store();
-  n_labels = 3;
-  n_configs = 2;
+// A scene of the first n_configs configurations of `ensemble`, as
+// write_povray says it on the console.
+RunResult write_scene(const std::string& path, int n_configs, const LabelTable& labels, const Ensemble& ensemble) {
+  return run_step([&](const Console& console) { write_povray(path, n_configs, labels, ensemble, console); });
+}
+
+struct TinyEnsemble {
+  static constexpr int n_configs = 2;
+  LabelTable labels;
+  std::unique_ptr<Ensemble> ensemble = std::make_unique<Ensemble>();
+
+  TinyEnsemble();
+  RunResult write(const std::string& path) const { return write_scene(path, n_configs, labels, *ensemble); }
+};
+
+TinyEnsemble::TinyEnsemble() {
+  labels.n_labels = 3;
+  Ensemble& e = *ensemble;
   const double pos[2][3][3] = {
       {{1.5, -2.25, 0.0}, {12.5, -4.0, -0.0}, {-8.0, 6.25, 30.0}},
       {{-1.5, 0.25, 3.0}, {2.0, -3.0, -1.0}, {-0.5, 5.75, 28.0}},
   };
   for (int r = 0; r < 2; ++r) {
     for (int i = 0; i < 3; ++i) {
-      ens_x[i][r] = pos[r][i][0];
-      ens_y[i][r] = pos[r][i][1];
-      ens_z[i][r] = pos[r][i][2];
+      e.ens_x[i][r] = pos[r][i][0];
+      e.ens_y[i][r] = pos[r][i][1];
+      e.ens_z[i][r] = pos[r][i][2];
     }
   }
 }
@@ -73,11 +89,11 @@ const std::string tiny_scene = header +
 
 TEST(PovrayWriter, SceneBytes) {
   const TempDir dir;
-  install_tiny_ensemble();
-  pov_path = dir.file("run.pov");
-  const RunResult run = run_step(write_povray);
+  const TinyEnsemble tiny;
+  const std::string path = dir.file("run.pov");
+  const RunResult run = tiny.write(path);
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.stderr, "  Writing POVRay Output to file  " + pov_path + " \n");
+  EXPECT_EQ(run.stderr, "  Writing POVRay Output to file  " + path + " \n");
   EXPECT_EQ(dir.read("run.pov"), tiny_scene);
 }
 
@@ -90,18 +106,19 @@ std::vector<std::string> lines_of(const std::string& text) {
 
 TEST(PovrayWriter, OneBlobPerLabelOneSpherePerConfigurationAndColours) {
   const TempDir dir;
-  reset_store();
-  n_labels = 9;
-  n_configs = 4;
+  LabelTable labels;
+  labels.n_labels = 9;
+  const int n_labels = labels.n_labels;
+  const int n_configs = 4;
+  const auto ensemble = std::make_unique<Ensemble>();
   for (int i = 0; i < n_labels; ++i) {
     for (int r = 0; r < n_configs; ++r) {
-      ens_x[i][r] = i;
-      ens_y[i][r] = r;
-      ens_z[i][r] = -1.0;
+      ensemble->ens_x[i][r] = i;
+      ensemble->ens_y[i][r] = r;
+      ensemble->ens_z[i][r] = -1.0;
     }
   }
-  pov_path = dir.file("nine.pov");
-  ASSERT_EQ(run_step(write_povray).status, 0);
+  ASSERT_EQ(write_scene(dir.file("nine.pov"), n_configs, labels, *ensemble).status, 0);
   const char* colours[] = {"1.00, 0.00, 0.00", "0.00, 1.00, 0.00", "0.00, 0.00, 1.00",
                            "0.00, 0.70, 0.70", "0.70, 0.00, 0.70", "0.70, 0.70, 0.00",
                            "0.30, 0.90, 0.20", "0.50, 0.50, 0.50", "0.50, 0.50, 0.50"};
@@ -129,17 +146,13 @@ TEST(PovrayWriter, OneBlobPerLabelOneSpherePerConfigurationAndColours) {
 TEST(PovrayWriter, ColourTableForFewLabels) {
   // The seven fixed colours are set even when there are fewer labels; grey
   // from index 7 on.
-  reset_store();
-  n_labels = 3;
-  label_color.fill({0.0f, 0.0f, 0.0f});
-  init_colors();
-  EXPECT_EQ(label_color[6], (Color{0.3f, 0.9f, 0.2f}));
-  EXPECT_EQ(label_color[7], (Color{0.0f, 0.0f, 0.0f}));  // beyond the label count: untouched
-  n_labels = 10;
-  init_colors();
-  EXPECT_EQ(label_color[7], (Color{0.5f, 0.5f, 0.5f}));
-  EXPECT_EQ(label_color[9], (Color{0.5f, 0.5f, 0.5f}));
-  EXPECT_EQ(label_color[3], (Color{0.0f, 0.7f, 0.7f}));
+  const LabelColors three = init_colors(3);
+  EXPECT_EQ(three[6], (Color{0.3f, 0.9f, 0.2f}));
+  EXPECT_EQ(three[7], (Color{0.0f, 0.0f, 0.0f}));  // beyond the label count: not grey
+  const LabelColors ten = init_colors(10);
+  EXPECT_EQ(ten[7], (Color{0.5f, 0.5f, 0.5f}));
+  EXPECT_EQ(ten[9], (Color{0.5f, 0.5f, 0.5f}));
+  EXPECT_EQ(ten[3], (Color{0.0f, 0.7f, 0.7f}));
 }
 
 TEST(PovrayWriter, SceneFileName) {
@@ -153,27 +166,22 @@ TEST(PovrayWriter, SceneFileName) {
       {".inp", ".pov"},
       {"control", "control.pov"},
   };
-  for (const auto& [path, expected] : cases) {
-    std::string buffer = path;
-    pov_file_name(buffer);
-    EXPECT_EQ(buffer, expected) << path;
-  }
+  for (const auto& [path, expected] : cases) EXPECT_EQ(pov_file_name(path), expected) << path;
 }
 
 TEST(PovrayWriter, OpenFailureEndsTheRun) {
   const TempDir dir;
-  install_tiny_ensemble();
-  pov_path = dir.file("missing/run.pov");
-  const RunResult run = run_step(write_povray);
+  const TinyEnsemble tiny;
+  const std::string path = dir.file("missing/run.pov");
+  const RunResult run = tiny.write(path);
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.stderr, "\n\nERROR:  Could not write PovRay output to file " + pov_path + "\n");
+  EXPECT_EQ(run.stderr, "\n\nERROR:  Could not write PovRay output to file " + path + "\n");
 }
 
 TEST(PovrayWriter, WriteFailureEndsTheRun) {
   if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full on this system";
-  install_tiny_ensemble();
-  pov_path = "/dev/full";
-  const RunResult run = run_step(write_povray);
+  const TinyEnsemble tiny;
+  const RunResult run = tiny.write("/dev/full");
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.stderr,
             "  Writing POVRay Output to file  /dev/full \n"
@@ -188,15 +196,7 @@ TEST(PovrayRun, SceneSwitchAndPath) {
     SCOPED_TRACE(word);
     const TempDir dir;
     std::filesystem::create_directory(dir.path() / "runs");
-    dir.write("runs/job1.inp", std::string("positions.dat ! positions\n"
-                                           "distances.dat ! distances\n"
-                                           "out           ! output\n"
-                                           "3             ! configurations\n"
-                                           "0.05          ! gradient threshold\n"
-                                           "FALSE         ! fluctuation analysis\n"
-                                           "100           ! diffusion steps\n"
-                                           "FALSE         ! mirror\n") +
-                                   word + "          ! scene\n");
+    dir.write("runs/job1.inp", support::ControlFile{.configs = "3", .threshold = "0.05", .povray = word}.text());
     dir.write("positions.dat", "1 0 1\n2 0 1\n3 0 1\n4 0 1\n0 0 0\n");
     dir.write("distances.dat", "1 2 10.0 1.0\n2 3 12.0 1.0\n3 4 9.0 1.0\n1 4 11.0 1.0\n1 3 14.0 1.0\n");
     const RunResult run = run_binary(dir, {"runs/job1.inp"});

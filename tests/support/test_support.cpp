@@ -11,9 +11,8 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "driver/console.hpp"
 #include "driver/driver.hpp"
-#include "driver/store.hpp"
+#include "quorlance/core/error.hpp"
 
 namespace quorlance::testing {
 
@@ -50,17 +49,16 @@ std::string read_file(const std::string& path) {
   return s.str();
 }
 
-RunResult run_step(const std::function<void()>& step) {
-  std::fflush(stderr);
-  ::testing::internal::CaptureStderr();
-  int status = 0;
+RunResult run_step(const std::function<void(const Console&)>& step) {
+  RunResult result{0, {}};
+  const Console console([&](std::string_view text) { result.stderr.append(text); });
   try {
-    step();
-  } catch (const RunExit& e) {
-    status = e.status;
+    step(console);
+  } catch (const Error& e) {
+    result.status = 1;
+    result.stderr += e.what();
   }
-  std::fflush(stderr);
-  return {status, ::testing::internal::GetCapturedStderr()};
+  return result;
 }
 
 RunResult run_binary(const TempDir& dir, const std::vector<std::string>& args) {
@@ -93,15 +91,11 @@ RunResult run_binary(const TempDir& dir, const std::vector<std::string>& args) {
 RunResult run_program_in(const TempDir& dir, const std::vector<std::string>& args) {
   const auto previous = std::filesystem::current_path();
   std::filesystem::current_path(dir.path());
-  reset_store();
   std::vector<const char*> argv{"quorlance"};
   for (const auto& a : args) argv.push_back(a.c_str());
-  int status = 0;
-  std::fflush(stderr);
-  ::testing::internal::CaptureStderr();
-  status = run_program(static_cast<int>(argv.size()), argv.data());
-  std::fflush(stderr);
-  RunResult result{status, ::testing::internal::GetCapturedStderr()};
+  RunResult result{0, {}};
+  const Console console([&](std::string_view text) { result.stderr.append(text); });
+  result.status = run_program(static_cast<int>(argv.size()), argv.data(), console);
   std::filesystem::current_path(previous);
   return result;
 }

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "quorlance/core/console.hpp"
+
 namespace quorlance::testing {
 
 // A fresh directory, removed with everything in it when the object goes.
@@ -35,14 +37,15 @@ struct RunResult {
 // The banner every run prints first.
 extern const std::string banner;
 
-// Runs `step` in this process with stderr captured; status is 0 when it
-// returns and the run's exit status when it ends the run.
-RunResult run_step(const std::function<void()>& step);
+// Runs `step` with a console that collects its text; status is 0 when it
+// returns and 1 when it throws Error, whose text is then appended as the
+// command line prints it.
+RunResult run_step(const std::function<void(const Console&)>& step);
 
 // Runs the quorlance executable in `dir` with `args`, stdin closed.
 RunResult run_binary(const TempDir& dir, const std::vector<std::string>& args);
 
-// A whole run in this process (store reset first), in `dir` as working directory.
+// A whole run in this process, in `dir` as working directory.
 RunResult run_program_in(const TempDir& dir, const std::vector<std::string>& args);
 
 // Reads a whole file; empty when it does not exist.
