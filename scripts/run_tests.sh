@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 # the real clients the output is checked with (a PDB reader, the ray tracer);
 # memcheck.
 packages=(cmake g++ make libgtest-dev libbenchmark-dev clang libclang-rt-14-dev libtsan2
-          python3 python3-gemmi povray valgrind binutils)
+          python3 python3-gemmi povray valgrind binutils parallel)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
