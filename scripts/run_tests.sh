@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 # the real clients the output is checked with (a PDB reader, the ray tracer);
 # memcheck.
 packages=(cmake g++ make libgtest-dev libbenchmark-dev clang libclang-rt-14-dev libtsan2
-          python3 python3-gemmi povray valgrind binutils parallel)
+          python3 python3-gemmi povray valgrind binutils parallel chromium)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
@@ -39,14 +39,15 @@ cmake --build "$build" -j "$jobs"
 ctest --test-dir "$build" --output-on-failure --no-tests=error -j "$jobs"
 
 # The whole suite again with AddressSanitizer and UndefinedBehaviorSanitizer;
-# the first report ends the test that made it. Tests labelled slow are left
-# to the Release stage. This build also keeps the hot loops on their SSE2
+# the first report ends the test that made it. Tests labelled slow, and the
+# browser tests (which run no code of ours that the sanitizers watch), are
+# left to the Release stage. This build also keeps the hot loops on their SSE2
 # paths, so the reference runs prove them as the Release stage proves AVX2.
 stage "Sanitizer build (SSE2 paths) and tests"
 cmake -S . -B "$build_asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORLANCE_SANITIZE=ON -DQUORLANCE_BASELINE_SIMD=ON
 cmake --build "$build_asan" -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --test-dir "$build_asan" --output-on-failure --no-tests=error -j "$jobs" -LE slow
+  ctest --test-dir "$build_asan" --output-on-failure --no-tests=error -j "$jobs" -LE 'slow|browser'
 
 # Jobs on threads at once under ThreadSanitizer: only the library and the
 # test that runs them are built with it.
