@@ -1,0 +1,46 @@
+// The command line of quorlance-report and the anchors file it may name.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "report/network_input.hpp"
+#include "report/report.hpp"
+#include "report/suggest.hpp"
+
+namespace quorlance::report {
+
+struct CommandLine {
+  std::string control;
+  std::vector<std::string> ensembles;  // empty: the PDB path of the control file
+  std::string out_prefix;              // empty: the first ensemble's path without ".pdb"
+  std::string anchors_path;
+  bool view = false;           // also write PREFIX_view.html
+  std::string structure_path;  // PDB or mmCIF file drawn on the page
+  Options options;
+  SuggestOptions suggest;  // count 0: no suggestions
+  bool help = false;
+  bool version = false;
+};
+
+class UsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Options may come before, between or after the files; "--name value" and
+// "--name=value" both work, and "--" ends the options.
+CommandLine parse_command_line(int argc, const char* const* argv);
+
+std::string usage_text();
+
+// The prefix of the files a report writes.
+std::string output_prefix(const CommandLine& command, const std::string& first_ensemble);
+
+// Reads an anchors file: one label a line, label number, x, y, z (Å),
+// separated by tabs or blanks; '#' lines and a header line whose first field
+// is not a number are skipped. Throws InputError naming the line at fault.
+std::vector<Anchor> read_anchors(const std::string& path, const Network& net);
+
+}  // namespace quorlance::report

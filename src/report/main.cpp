@@ -1,0 +1,94 @@
+// quorlance-report: the report on the ensemble a run wrote.
+#include <malloc.h>
+
+#include <chrono>
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <string_view>
+
+#include "report/command_line.hpp"
+#include "report/ensemble_file.hpp"
+#include "report/network_input.hpp"
+#include "report/output_files.hpp"
+#include "report/report.hpp"
+#include "report/suggest.hpp"
+#include "report/suggest_writer.hpp"
+#include "report/view_data.hpp"
+#include "report/writers.hpp"
+
+int main(int argc, char** argv) {
+  using namespace quorlance::report;
+  // The report's big matrices come and go on several threads; with glibc's
+  // sliding threshold, blocks freed early would be kept in the threads'
+  // heaps and the peak would add them all up. Blocks of a megabyte and
+  // more go straight back to the kernel instead.
+  mallopt(M_MMAP_THRESHOLD, 1 << 20);
+  try {
+    CommandLine command = parse_command_line(argc, argv);
+    if (command.help) {
+      std::fputs(usage_text().c_str(), stdout);
+      return 0;
+    }
+    if (command.version) {
+      std::printf("quorlance-report %s\n", QUORLANCE_VERSION);
+      return 0;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    const quorlance::Console console([](std::string_view text) { std::fwrite(text.data(), 1, text.size(), stderr); });
+    const Network net = load_network(command.control, console);
+    if (command.ensembles.empty()) command.ensembles.push_back(net.pdb_path);
+    Options options = command.options;
+    if (!command.anchors_path.empty()) options.anchors = read_anchors(command.anchors_path, net);
+    ViewInput view_input;
+    if (!command.structure_path.empty()) view_input = read_structure(command.structure_path);
+    std::vector<Ensemble> ensembles;
+    for (const auto& path : command.ensembles) ensembles.push_back(read_ensemble(path, net));
+
+    RunInfo run;
+    run.version = QUORLANCE_VERSION;
+    run.control = command.control;
+    run.ensembles = command.ensembles;
+    for (const Ensemble& e : ensembles) run.ensemble_models.push_back(e.n_models);
+    run.anchors = command.anchors_path;
+    run.prefix = output_prefix(command, command.ensembles.front());
+    run.read_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+
+    const Report report = make_report(net, ensembles, options);
+    // Suggestions need the models: before the ensembles are released.
+    std::unique_ptr<Suggestions> suggestions;
+    if (command.suggest.count > 0) {
+      SuggestOptions suggest = command.suggest;
+      suggest.threads = options.threads;
+      suggestions = std::make_unique<Suggestions>(suggest_pairs(net, ensembles, report, suggest));
+    }
+    std::string view_html;
+    if (command.view) {
+      view_input.control = command.control;
+      view_input.ensembles = command.ensembles;
+      view_html = quorlance::view::make_view_page(make_view_data(report, net, ensembles, view_input));
+    }
+    ensembles.clear();
+
+    const auto names = report_file_names(run.prefix);
+    std::vector<std::pair<std::string, std::string>> files{{names[0], models_tsv(report, run)},
+                                                          {names[1], pairs_tsv(report, suggestions.get())},
+                                                          {names[2], clusters_tsv(report)},
+                                                          {names[3], labels_tsv(report)},
+                                                          {names[4], report_json(report, net, run, suggestions.get())},
+                                                          {names[5], placed_pdb(report, net)},
+                                                          {names[6], funnel_svg(report)},
+                                                          {names[7], labels_svg(report)}};
+    if (command.view) files.emplace_back(run.prefix + "_view.html", std::move(view_html));
+    if (suggestions) files.emplace_back(run.prefix + "_suggest.tsv", suggest_tsv(*suggestions, net));
+    write_files(files);
+    const std::string summary = summary_text(report, net, run, suggestions.get());
+    std::fwrite(summary.data(), 1, summary.size(), stdout);
+    return 0;
+  } catch (const UsageError& e) {
+    std::fprintf(stderr, "quorlance-report: %s\nTry quorlance-report --help.\n", e.what());
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "quorlance-report: %s\n", e.what());
+  }
+  return 1;
+}
