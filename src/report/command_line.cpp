@@ -1,5 +1,7 @@
 #include "report/command_line.hpp"
 
+#include "quorlance/core/capacity.hpp"
+
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -54,6 +56,11 @@ std::string usage_text() {
          "                  measured distances); also --range=LO,HI\n"
          "  --sigma A       uncertainty assumed for a suggested pair (the median sigma of\n"
          "                  the measured pairs)\n"
+         "  --replicas K    pool the ensembles of K replicas (quorlance --replicas K):\n"
+         "                  the PDB files of the seeds N .. N+K-1; their halves (odd and\n"
+         "                  even replicas) are compared for convergence\n"
+         "  --seed N        the ensemble of the run with seed N (its PDB file carries\n"
+         "                  _sN), or the first seed of --replicas (1566)\n"
          "  --help          this text\n"
          "  --version       the version\n"
          "\n"
@@ -91,7 +98,7 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
     }
     static const char* const with_value[] = {"--cutoff", "--alpha", "--dchi2", "--anchors",
                                              "--reach",  "--out",   "--threads", "--structure",
-                                             "--suggest", "--range", "--sigma"};
+                                             "--suggest", "--range", "--sigma", "--replicas", "--seed"};
     bool known = false;
     for (const char* o : with_value) known = known || arg == o;
     if (!known) throw UsageError("unknown option " + arg);
@@ -115,6 +122,16 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
       const double v = number_value(arg, value);
       if (!(v >= 1.0 && v <= 1024.0 && v == std::floor(v))) throw UsageError("--threads must be a whole number from 1 to 1024");
       c.options.threads = static_cast<int>(v);
+    } else if (arg == "--replicas") {
+      const double v = number_value(arg, value);
+      if (!(v >= 1.0 && v <= 100000.0 && v == std::floor(v))) throw UsageError("--replicas needs a whole number, 1 or more");
+      c.replicas = static_cast<int>(v);
+    } else if (arg == "--seed") {
+      const double v = number_value(arg, value);
+      if (!(v == std::floor(v) && quorlance::seed_accepted(static_cast<long long>(v)))) {
+        throw UsageError("--seed must be a seed quorlance accepts (0 to 150889 or 301779 to 864913)");
+      }
+      c.seed = static_cast<long long>(v);
     } else if (arg == "--suggest") {
       const double v = number_value(arg, value);
       if (!(v >= 1.0 && v <= 100000.0 && v == std::floor(v))) throw UsageError("--suggest needs a whole number of pairs, 1 or more");
@@ -156,6 +173,10 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
   if (files.empty()) throw UsageError("no control file given");
   c.control = files.front();
   c.ensembles.assign(files.begin() + 1, files.end());
+  if (c.replicas > 0 && !c.ensembles.empty()) throw UsageError("--replicas names the ensembles: give none with it");
+  if (c.replicas > 0 && !quorlance::seed_accepted(c.seed + c.replicas - 1)) {
+    throw UsageError("--seed and --replicas reach a seed quorlance does not accept");
+  }
   return c;
 }
 

@@ -20,6 +20,8 @@ struct CommandLine {
   std::string structure_path;  // PDB or mmCIF file drawn on the page
   Options options;
   SuggestOptions suggest;  // count 0: no suggestions
+  int replicas = 0;        // > 0: the ensembles of the seeds seed .. seed + replicas - 1
+  long long seed = 1566;   // first seed of --replicas
   bool help = false;
   bool version = false;
 };

@@ -1,12 +1,14 @@
 // quorlance-report: the report on the ensemble a run wrote.
 #include <malloc.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <exception>
 #include <memory>
 #include <string_view>
 
+#include "quorlance/core/paths.hpp"
 #include "report/command_line.hpp"
 #include "report/ensemble_file.hpp"
 #include "report/network_input.hpp"
@@ -37,7 +39,14 @@ int main(int argc, char** argv) {
     const auto start = std::chrono::steady_clock::now();
     const quorlance::Console console([](std::string_view text) { std::fwrite(text.data(), 1, text.size(), stderr); });
     const Network net = load_network(command.control, console);
-    if (command.ensembles.empty()) command.ensembles.push_back(net.pdb_path);
+    if (command.ensembles.empty()) {
+      // The files quorlance writes for these seeds.
+      const int count = std::max(1, command.replicas);
+      for (int k = 0; k < count; ++k) {
+        const int seed = static_cast<int>(command.seed) + k;
+        command.ensembles.push_back(quorlance::seeded_file_name(net.pdb_path, ".pdb", seed));
+      }
+    }
     Options options = command.options;
     if (!command.anchors_path.empty()) options.anchors = read_anchors(command.anchors_path, net);
     ViewInput view_input;

@@ -427,6 +427,12 @@ DistanceSquare distances_of(const RmsdTriangle& tri, const std::vector<int>& set
   return d;
 }
 
+// 0 for the first half, 1 for the second: odd and even model numbers (index
+// 0 is model 1), or odd and even ensembles when several are pooled.
+int half_of(const Report& r, int m) {
+  return r.halves_by_ensemble ? r.models[at(m)].file % 2 : m % 2;
+}
+
 void cluster_models(const Setup& s, Report& r, const RmsdTriangle& tri, int threads) {
   std::vector<int> set;
   r.clustered_good = r.good_models >= 2;
@@ -436,7 +442,9 @@ void cluster_models(const Setup& s, Report& r, const RmsdTriangle& tri, int thre
   const DistanceSquare d = distances_of(tri, set, threads);
 
   // The convergence profile: the same clustering at fixed cutoffs, with the
-  // models split by the parity of their number.
+  // models split in two halves: by the parity of their number in one
+  // ensemble, by the parity of their ensemble when several are pooled
+  // (independent replicas are the stronger test).
   for (double cutoff : profile_cutoffs) {
     ProfileRow row;
     row.cutoff = cutoff;
@@ -446,7 +454,7 @@ void cluster_models(const Setup& s, Report& r, const RmsdTriangle& tri, int thre
     for (const auto& c : found) {
       if (c.size() < 2) continue;
       std::array<int, 2> halves{0, 0};
-      for (int k : c) ++halves[at(set[at(k)] % 2)];  // index 0 is model 1: odd
+      for (int k : c) ++halves[at(half_of(r, set[at(k)]))];
       table.push_back(halves);
       row.clustered_models += static_cast<int>(c.size());
     }
@@ -481,7 +489,7 @@ void cluster_models(const Setup& s, Report& r, const RmsdTriangle& tri, int thre
       for (int m : row.members) sum += tri(m, row.medoid);
       row.precision = sum / static_cast<double>(c.size() - 1);
     }
-    for (int m : row.members) ++(m % 2 == 0 ? row.odd : row.even);
+    for (int m : row.members) ++(half_of(r, m) == 0 ? row.odd : row.even);
     r.clusters.push_back(std::move(row));
   }
   std::stable_sort(r.clusters.begin(), r.clusters.end(), [](const ClusterRow& a, const ClusterRow& b) {
@@ -752,8 +760,9 @@ void decide(const Setup& s, Report& r) {
     r.advice = static_cast<int>(first.members.size()) < min_first_cluster
                    ? "The first cluster holds only " + std::to_string(first.members.size()) +
                          " models: run more models (runs of the same network can be pooled) and report again."
-                   : "The odd and even models do not cluster alike at any cutoff up to 10 A: run more models (runs of "
-                     "the same network can be pooled) and report again.";
+                   : std::string(r.halves_by_ensemble ? "The odd and even ensembles" : "The odd and even models") +
+                         " do not cluster alike at any cutoff up to 10 A: run more models (runs of the same network "
+                         "can be pooled) and report again.";
   } else if (alternative != nullptr) {
     r.verdict = Verdict::ambiguous;
     r.advice = "Cluster " + std::to_string(alternative->rank) + " fits about as well as cluster 1 (chi2 " +
@@ -777,6 +786,7 @@ Report make_report(const Network& net, const std::vector<Ensemble>& ensembles, c
   const int threads = thread_count(options.threads);
   Report r;
   r.options = options;
+  r.halves_by_ensemble = ensembles.size() > 1;
   const Setup s = prepare(net, ensembles, options, r);
 
   // The rank takes a singular value decomposition of its own: it runs beside

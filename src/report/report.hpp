@@ -133,7 +133,7 @@ struct ClusterRow {
   // against medoid, and that change (Å).
   std::vector<int> differing_labels;
   std::vector<double> differing_by;
-  int odd = 0, even = 0;              // members with odd / even model numbers
+  int odd = 0, even = 0;              // members in the first / second half (odd / even models or ensembles)
   Hand hand = Hand::plain;            // the hand its placed model is written in
   bool hand_decided = false;
   double hand_margin = 0.0;          // mean |plain - mirror| fit of the members on the deciding points (Å)
@@ -206,6 +206,9 @@ struct Report {
   std::vector<ClusterRow> clusters;
   std::vector<ProfileRow> profile;
   bool halves_agree = false;
+  // The halves are the odd and even ensembles (more than one pooled), else
+  // the odd and even model numbers.
+  bool halves_by_ensemble = false;
 
   std::vector<LabelRow> labels;  // best determined first
 

@@ -187,7 +187,8 @@ std::string summary_text(const Report& r, const Network& net, const RunInfo& run
   s += more(std::min(head_rows, r.clusters.size()), r.clusters.size(), base_name(run.prefix) + "_clusters.tsv");
   s += "\n";
 
-  s += std::string("Convergence: odd against even model numbers; the halves ") +
+  s += std::string(r.halves_by_ensemble ? "Convergence: odd against even ensembles; the halves "
+                                        : "Convergence: odd against even model numbers; the halves ") +
        (r.halves_agree ? "agree" : "do not agree") + "\n";
   s += "  cutoff_A  clusters  clustered  p_halves  cramers_v  pass\n";
   for (const ProfileRow& p : r.profile) {

@@ -184,6 +184,21 @@ TEST_F(Failure, AnOutputFolderThatDoesNotExist) {
   expect_failure("protease.inp --out absent/run", "cannot write absent/run_models.tsv");
 }
 
+// --replicas reads the files of quorlance --replicas, named by their seeds,
+// and compares the replicas as the two halves.
+TEST_F(Failure, ReplicasArePooledBySeed) {
+  ASSERT_EQ(run(dir_, PROGRAM_BINARY, "--replicas 3 --seed 7 protease.inp").status, 0);
+  const Outcome r = run(dir_, REPORT_BINARY, "--replicas 3 --seed 7 protease.inp");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto models = tsv(dir_.read("protease_s7_models.tsv"));
+  ASSERT_EQ(models.size(), 150u);
+  EXPECT_EQ(models[0].at("file"), "protease_s7.pdb");
+  EXPECT_EQ(models[149].at("file"), "protease_s9.pdb");
+  EXPECT_NE(r.out.find("Convergence: odd against even ensembles"), std::string::npos) << r.out;
+  expect_failure("--replicas 2 --seed 150889 protease.inp", "--seed and --replicas reach a seed");
+  expect_failure("--replicas 2 protease.inp protease_s7.pdb", "--replicas names the ensembles");
+}
+
 TEST_F(Failure, PooledEnsemblesAndAnOutputPrefix) {
   ASSERT_EQ(run(dir_, PROGRAM_BINARY, "protease.inp").status, 0);
   std::filesystem::create_directory(dir_.file("out"));

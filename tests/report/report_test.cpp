@@ -281,5 +281,24 @@ TEST(Report, PooledEnsemblesNumberTheirModelsInOrder) {
   EXPECT_EQ(r.models[11].model, 12);
 }
 
+// Pooled replicas are compared ensemble against ensemble: two replicas
+// stuck in different placements do not converge, although the same models in
+// one file split evenly between odd and even model numbers.
+TEST(Report, PooledReplicasAreComparedAsHalves) {
+  const Flip flip = flip_network();
+  const Ensemble plain = flip_ensemble(flip, 24, [](int m) { return m % 4 >= 2; });
+  const Ensemble stuck_a = flip_ensemble(flip, 12, [](int) { return false; });
+  const Ensemble stuck_b = flip_ensemble(flip, 12, [](int) { return true; });
+  const Report one_file = make_report(flip.net, {plain}, single_thread());
+  EXPECT_FALSE(one_file.halves_by_ensemble);
+  EXPECT_TRUE(one_file.halves_agree);
+  const Report pooled = make_report(flip.net, {stuck_a, stuck_b}, single_thread());
+  EXPECT_TRUE(pooled.halves_by_ensemble);
+  EXPECT_FALSE(pooled.halves_agree);
+  EXPECT_EQ(pooled.verdict, Verdict::not_converged);
+  EXPECT_NE(pooled.advice.find("odd and even ensembles"), std::string::npos) << pooled.advice;
+  for (const ClusterRow& c : pooled.clusters) EXPECT_TRUE(c.odd == 0 || c.even == 0) << "cluster " << c.rank;
+}
+
 }  // namespace
 }  // namespace quorlance::report
