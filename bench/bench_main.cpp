@@ -116,7 +116,33 @@ void BM_GaussFill(benchmark::State& state) {
 }
 BENCHMARK(BM_GaussFill)->Arg(399)->Arg(10);
 
-// Seconds per gauss_fill of `count` deviates, best of several rounds.
+// The same deviates read from the stream thread: the rate of its producer's
+// chain, as long as the reader waits for it. The cycle counters are per
+// uniform deviate.
+void BM_StreamFill(benchmark::State& state) {
+  RandomSource random(default_seed);
+  if (!random.start_stream()) {
+    state.SkipWithError("no stream thread");
+    return;
+  }
+  const auto n = static_cast<std::size_t>(3 * state.range(0));
+  std::vector<double> out(n);
+  unsigned long long ticks = 0;
+  double units = 0;
+  for (auto _ : state) {
+    const unsigned long long t0 = __rdtsc();
+    random.gauss_fill(std::span<double>(out));
+    benchmark::DoNotOptimize(out.data());
+    ticks += __rdtsc() - t0;
+    units += 8.0 * static_cast<double>(n);
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(units));
+  set_cycle_counters(state, ticks, units);
+}
+BENCHMARK(BM_StreamFill)->Arg(399)->Arg(10);
+
+// Seconds per gauss_fill of `count` deviates, best of several rounds: on
+// this thread, or from the stream thread when it runs.
 double draw_seconds(RandomSource& random, int count) {
   std::vector<double> out(static_cast<std::size_t>(count));
   const int reps = std::max(20, 2000000 / count);
@@ -135,13 +161,21 @@ double draw_seconds(RandomSource& random, int count) {
 
 // Whole relaxations (random start and minimization to threshold 0.05); the
 // time per pass is the total over the passes made. `draw_ratio` compares it
-// with drawing the pass's 3 * labels Gaussian deviates alone, in this run.
+// with drawing the pass's 3 * labels Gaussian deviates alone on this thread,
+// in this run. With a third argument of 1 the deviates come from the stream
+// thread, and `stream_ratio` compares the pass with reading them alone from
+// it (the rate of the producer's chain).
 void BM_MinimizerPass(benchmark::State& state) {
   const int labels = static_cast<int>(state.range(0));
   const int pairs = static_cast<int>(state.range(1));
+  const bool streamed = state.range(2) != 0;
   const qb::LoadedNetwork& net = loaded_network(labels, pairs);
   const Console console = quiet_console();
   RandomSource random(default_seed);
+  if (streamed && !random.start_stream()) {
+    state.SkipWithError("no stream thread");
+    return;
+  }
   Minimizer minimizer;
   WorkingConfiguration config;
   double passes = 0;
@@ -156,13 +190,24 @@ void BM_MinimizerPass(benchmark::State& state) {
     passes += minimizer.last_pass_count();
   }
   const double pass = seconds / passes;
-  const double draws = draw_seconds(random, 3 * labels);
   state.counters["passes"] = passes;
   state.counters["pass_us"] = pass * 1e6;
+  if (streamed) {
+    const double stream_draws = draw_seconds(random, 3 * labels);
+    state.counters["stream_draws_us"] = stream_draws * 1e6;
+    state.counters["stream_ratio"] = pass / stream_draws;
+    random.stop_stream();
+  }
+  const double draws = draw_seconds(random, 3 * labels);
   state.counters["draws_us"] = draws * 1e6;
   state.counters["draw_ratio"] = pass / draws;
 }
-BENCHMARK(BM_MinimizerPass)->Args({399, 1999})->Args({10, 25})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MinimizerPass)
+    ->Args({399, 1999, 1})
+    ->Args({399, 1999, 0})
+    ->Args({10, 25, 1})
+    ->Args({10, 25, 0})
+    ->Unit(benchmark::kMillisecond);
 
 // An aligned-looking ensemble: the network's point cloud with some noise in
 // every configuration.

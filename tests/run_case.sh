@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Runs one reference case: copies its input/ into a fresh directory, runs the
-# program there with the case's args, and compares every file of expected/
+# program there with the case's args (and any further arguments given here,
+# which must not change a byte), and compares every file of expected/
 # (stderr.txt and exit.txt included) byte for byte.
 set -u
 bin=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")  # the run happens elsewhere
 case_dir=$2
+shift 2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 [ -d "$case_dir/input" ] && cp -r "$case_dir/input/." "$work/"
@@ -14,7 +16,7 @@ args=""
 (
   cd "$work" || exit 1
   # shellcheck disable=SC2086  # args are split on blanks on purpose
-  timeout 120 "$bin" $args 2>stderr.txt </dev/null
+  timeout 120 "$bin" $args "$@" 2>stderr.txt </dev/null
   echo $? >exit.txt
 )
 status=0

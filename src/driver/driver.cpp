@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "driver/check.hpp"
 #include "driver/options.hpp"
 #include "quorlance/core/capacity.hpp"
 #include "quorlance/core/error.hpp"
@@ -50,12 +51,13 @@ std::string replica_summary(const ReplicaResult& r) {
 
 // The replicas' files are written as each finishes; their announcements and
 // warnings follow the shared percentage, in seed order.
-int run_replica_set(const JobInput& input, const Options& o, const Console& console) {
+int run_replica_set(const JobInput& input, const Options& o, const Console& console, TempFileWatch* temp_files) {
   const int first = static_cast<int>(o.seed_given ? o.seed : default_seed);
   const int threads = o.threads > 0 ? o.threads : usable_cpus();
   console.say("\n  Running %i replicas, seeds %i to %i, on %i threads ... ", o.replicas, first,
               first + o.replicas - 1, std::min(threads, o.replicas));
-  const std::vector<ReplicaResult> results = run_replicas(input, first, o.replicas, threads, console);
+  const std::vector<ReplicaResult> results =
+      run_replicas(input, first, o.replicas, threads, console, temp_files, RunOptions{o.stream_thread});
   int status = 0;
   for (const ReplicaResult& r : results) {
     console.write(replica_summary(r));
@@ -69,9 +71,18 @@ int run_replica_set(const JobInput& input, const Options& o, const Console& cons
   return status;
 }
 
+// The seeds of the runs the options ask for.
+std::vector<int> run_seeds(const Options& o) {
+  const int first = static_cast<int>(o.seed_given ? o.seed : default_seed);
+  std::vector<int> seeds;
+  for (int r = 0; r < std::max(1, o.replicas); ++r) seeds.push_back(first + r);
+  return seeds;
+}
+
 }  // namespace
 
-int run_program(int argc, const char* const* argv, const Console& console, const Console& output) {
+int run_program(int argc, const char* const* argv, const Console& console, const Console& output,
+                TempFileWatch* temp_files) {
   const Options o = parse_options(argc, argv);
   if (o.error.empty() && (o.help || o.version)) {
     output.write(o.help ? help_text : "");
@@ -97,11 +108,14 @@ int run_program(int argc, const char* const* argv, const Console& console, const
   try {
     check_seeds(o.seed_given ? o.seed : default_seed, std::max(1, o.replicas));
     JobInput input = read_job(o.files[0], console);
-    if (o.check) return 0;
-    if (o.replicas > 0) return run_replica_set(input, o, console);
-    Job job(std::move(input), static_cast<int>(o.seed_given ? o.seed : default_seed));
+    if (o.check) return run_check(input, run_seeds(o), console, output);
+    if (o.replicas > 0) return run_replica_set(input, o, console, temp_files);
+    const int seed = static_cast<int>(o.seed_given ? o.seed : default_seed);
+    // Before the long computation: files that cannot be written are said now.
+    check_outputs(input, output_paths(input, seed));
+    Job job(std::move(input), seed, RunOptions{o.stream_thread});
     job.compute(console);
-    job.write_outputs(console);
+    job.write_outputs(console, temp_files);
     console.write("\n");
   } catch (const Error& e) {
     console.write(e.what());

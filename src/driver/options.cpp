@@ -20,8 +20,14 @@ const char* const help_text =
     "                  0 to 150889 and 301779 to 864913 (each gives a stream of its own)\n"
     "  --replicas K    K independent runs with seeds N, N+1, ..., N+K-1 (N from --seed)\n"
     "  --threads T     threads for --replicas (default: the CPUs this process may use)\n"
-    "  --check         read the inputs as a run does, say what was read and warn of likely\n"
-    "                  mistakes; compute and write nothing\n"
+    "  --stream-thread auto|on|off\n"
+    "                  draw the random stream on a second thread: the same output, faster\n"
+    "                  where a CPU is free (auto: when the process may use two or more CPUs,\n"
+    "                  and for --replicas only as many as there are CPUs to spare)\n"
+    "  --check         read the inputs as a run does and print on standard output what was\n"
+    "                  read, every output path and whether it can be written, and a warning\n"
+    "                  (file:line) for each likely mistake; compute and write nothing. Exit\n"
+    "                  status 0 when the run would start, 1 otherwise\n"
     "  --help          this text\n"
     "  --version       the program's name and version\n"
     "\n"
@@ -29,7 +35,10 @@ const char* const help_text =
     "  OUT.pdb         the models (OUT: the control file's output value, .pdb appended)\n"
     "  OUT_mirror.pdb  their mirror image, when the control file asks for it\n"
     "  C.pov           the POV-Ray scene, next to the control file C.inp, when asked for\n"
-    "  With a seed other than 1566, _sN stands before .pdb and .pov: OUT_s7.pdb, C_s7.pov.\n";
+    "  With a seed other than 1566, _sN stands before .pdb and .pov: OUT_s7.pdb, C_s7.pov.\n"
+    "  Each file is written beside its target under a temporary name and renamed over it when\n"
+    "  complete, so a failed or interrupted run leaves the earlier file as it was. Files that\n"
+    "  cannot be written are reported before the computation starts.\n";
 
 namespace {
 
@@ -91,6 +100,14 @@ Options parse_options(int argc, const char* const* argv) {
         return o;
       }
       o.threads = static_cast<int>(n);
+    } else if (arg == "--stream-thread") {
+      const std::string choice = i + 1 < argc ? argv[i + 1] : "";
+      if (choice != "auto" && choice != "on" && choice != "off") {
+        o.error = "\nERROR: Option --stream-thread needs auto, on or off.\n\n";
+        return o;
+      }
+      ++i;
+      o.stream_thread = choice == "on" ? StreamThread::on : choice == "off" ? StreamThread::off : StreamThread::automatic;
     } else {
       o.error = format_text("\nERROR: Unknown option %s\n\n", arg.c_str());
       return o;

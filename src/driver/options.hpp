@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "quorlance/run/job.hpp"
+
 namespace quorlance {
 
 struct Options {
@@ -14,6 +16,7 @@ struct Options {
   long long seed = 0;
   int replicas = 0;  // 0: one run
   int threads = 0;   // 0: the CPUs the process may use
+  StreamThread stream_thread = StreamThread::automatic;
   std::vector<std::string> files;  // the control file, normally exactly one
   std::string error;  // a malformed option: the message, usage to be shown
 };

@@ -1,8 +1,11 @@
 #include "quorlance/input/field_reader.hpp"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <climits>
 #include <cstring>
-
 
 namespace quorlance {
 
@@ -34,7 +37,37 @@ bool is_scanf_space(int c) {
 
 }  // namespace
 
-InputFile open_input(const std::string& path) { return InputFile(std::fopen(path.c_str(), "r")); }
+std::optional<std::string> read_input_text(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  std::string text;
+  char block[1 << 16];
+  bool failed = false;
+  for (;;) {
+    const ssize_t n = read(fd, block, sizeof block);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) failed = true;  // a directory (EISDIR) or a read error
+    if (n <= 0) break;
+    text.append(block, static_cast<std::size_t>(n));
+  }
+  close(fd);
+  if (failed) return std::nullopt;
+  if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
+  return text;
+}
+
+InputFile open_text(std::string text) {
+  auto owned = std::make_shared<const std::string>(std::move(text));
+  // The stream only reads, so the const text may stand behind it.
+  std::FILE* f = fmemopen(const_cast<char*>(owned->data()), owned->size(), "r");
+  return InputFile(f, FileCloser{f != nullptr ? std::move(owned) : nullptr});
+}
+
+InputFile open_input(const std::string& path) {
+  std::optional<std::string> text = read_input_text(path);
+  if (!text) return InputFile(nullptr, FileCloser{});
+  return open_text(std::move(*text));
+}
 
 int peek_char(std::FILE* in) {
   const int c = std::getc(in);

@@ -8,15 +8,17 @@
 #include <numeric>
 #include <unordered_map>
 
+#include "model/stream_thread.hpp"
 #include "model/vector_paths.hpp"
 #include "quorlance/core/capacity.hpp"
 
 namespace quorlance {
 
 // A pass is a serial chain of 24 * n_labels table loads (the draws of its
-// kicks) plus arithmetic that does not depend on them. To let the core
-// overlap the two, everything the pass computes is spread evenly between the
-// draws:
+// kicks) plus arithmetic that does not depend on them; with the stream
+// thread the chain runs on another core and the pass reads its 3 * n_labels
+// kicks from memory. To let the core overlap the two, everything the pass
+// computes is spread evenly between the draws:
 //
 // - The pairs are taken in groups of four. A group's distances, reciprocals
 //   and terms are computed lane by lane, the same IEEE operations in the same
@@ -354,38 +356,49 @@ struct Avx2 {
   }
 };
 
+// Where a pass's kicks come from: the generator's chain on this thread, or
+// the stream thread's chunks, each through a cursor kept in registers for
+// the pass.
+inline GaussCursor open_draws(RandomSource& random) { return random.gauss_open(); }
+inline double next_draw(RandomSource& random, GaussCursor& cursor) { return random.gauss_next(cursor); }
+inline void close_draws(RandomSource& random, GaussCursor cursor) { random.gauss_close(cursor); }
+
+inline ThreadedStream::Cursor open_draws(ThreadedStream& stream) { return stream.open(); }
+inline double next_draw(ThreadedStream& stream, ThreadedStream::Cursor& cursor) { return stream.next(cursor); }
+inline void close_draws(ThreadedStream& stream, ThreadedStream::Cursor cursor) { stream.close(cursor); }
+
 // One pass: the kicks drawn in label order, the pair groups in table order
 // over the first part of the kicks and the moves, as they become ready, over
 // the rest.
-template <class Path>
-__attribute__((always_inline)) inline void pass_interleaved(Work& w, RandomSource& random, int n_kicks,
-                                                            int group_kicks, PassState& pass) {
-  GaussCursor cursor = random.gauss_open();
+template <class Path, class Source>
+__attribute__((always_inline)) inline void pass_interleaved(Work& w, Source& source, int n_kicks, int group_kicks,
+                                                            PassState& pass) {
+  auto cursor = open_draws(source);
   int g = 0;
   int k = 0;
   for (; k < group_kicks; ++k) {
-    w.kicks[k] = random.gauss_next(cursor);
+    w.kicks[k] = next_draw(source, cursor);
     for (; g < w.groups_until[k]; ++g) Path::group_terms(w, g * group);
   }
   int m = 0;
   for (; k < n_kicks; ++k) {
-    w.kicks[k] = random.gauss_next(cursor);
+    w.kicks[k] = next_draw(source, cursor);
     for (; m < w.moves_until[k]; ++m) Path::move_label(w, w.move_order[m], pass);
   }
-  random.gauss_close(cursor);
+  close_draws(source, cursor);
 }
 
 // Passes between two looks at the caller's cancel check.
 constexpr int poll_interval = 4096;
 
-template <class Path>
-__attribute__((always_inline)) inline int relax(Work& w, RandomSource& random, double grad_threshold, int n_kicks,
+template <class Path, class Source>
+__attribute__((always_inline)) inline int relax(Work& w, Source& source, double grad_threshold, int n_kicks,
                                                 PassState& pass, const Console& console) {
   const int group_kicks = group_kicks_of(n_kicks);
   int passes = 0;
   do {
     pass.pass_max = 0.0;
-    pass_interleaved<Path>(w, random, n_kicks, group_kicks, pass);
+    pass_interleaved<Path>(w, source, n_kicks, group_kicks, pass);
     pass.move_base += w.n_labels;
     ++passes;
     if (passes % poll_interval == 0) console.poll();
@@ -393,14 +406,18 @@ __attribute__((always_inline)) inline int relax(Work& w, RandomSource& random, d
   return passes;
 }
 
-__attribute__((flatten)) int relax_sse2(Work& w, RandomSource& random, double grad_threshold, int n_kicks,
-                                        PassState& pass, const Console& console) {
-  return relax<Sse2>(w, random, grad_threshold, n_kicks, pass, console);
+// A whole relaxation in one function per instruction set and source of
+// draws, with the groups, the moves and the draws inlined.
+template <class Source>
+__attribute__((flatten)) int relax_sse2(Work& w, Source& source, double grad_threshold, int n_kicks, PassState& pass,
+                                        const Console& console) {
+  return relax<Sse2>(w, source, grad_threshold, n_kicks, pass, console);
 }
 
-__attribute__((target("avx2"), flatten)) int relax_avx2(Work& w, RandomSource& random, double grad_threshold,
-                                                        int n_kicks, PassState& pass, const Console& console) {
-  return relax<Avx2>(w, random, grad_threshold, n_kicks, pass, console);
+template <class Source>
+__attribute__((target("avx2"), flatten)) int relax_avx2(Work& w, Source& source, double grad_threshold, int n_kicks,
+                                                        PassState& pass, const Console& console) {
+  return relax<Avx2>(w, source, grad_threshold, n_kicks, pass, console);
 }
 
 }  // namespace
@@ -434,8 +451,13 @@ bool Minimizer::minimize_configuration(const LabelTable& labels, const DistanceT
   }
   w.force_sum[spare] = Record{};
   PassState pass{0, 0.0};
-  passes_made_ = avx2_ ? relax_avx2(w, random, grad_threshold, n_kicks, pass, console)
-                       : relax_sse2(w, random, grad_threshold, n_kicks, pass, console);
+  if (ThreadedStream* const stream = random.stream_to_read()) {
+    passes_made_ = avx2_ ? relax_avx2(w, *stream, grad_threshold, n_kicks, pass, console)
+                         : relax_sse2(w, *stream, grad_threshold, n_kicks, pass, console);
+  } else {
+    passes_made_ = avx2_ ? relax_avx2(w, random, grad_threshold, n_kicks, pass, console)
+                         : relax_sse2(w, random, grad_threshold, n_kicks, pass, console);
+  }
 
   for (int i = 0; i < w.n_labels; ++i) {
     config.cur_x[i] = w.pos[i].v[0];

@@ -1,5 +1,7 @@
 #include "quorlance/model/random_source.hpp"
 
+#include "model/rng_shortcuts.hpp"
+#include "model/stream_thread.hpp"
 #include "model/vector_paths.hpp"
 
 #include <immintrin.h>
@@ -9,6 +11,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <system_error>
 
 #include "quorlance/core/error.hpp"
 
@@ -28,54 +31,22 @@ namespace quorlance {
 
 namespace {
 
-using rng_detail::block;
+using namespace rng_detail;
 
-struct Jump {
-  std::uint64_t a;
-  std::uint64_t c;
-};
-
-constexpr Jump make_jump(int steps) {
-  std::uint64_t a = 1;
-  std::uint64_t c = 0;
-  for (int i = 0; i < steps; ++i) {
-    a = (a * rng_multiplier) % rng_modulus;
-    c = (c * rng_multiplier + rng_increment) % rng_modulus;
-  }
-  return {a, c};
-}
-
-constexpr Jump jump = make_jump(block);
-static_assert(jump.a == 651 && jump.c == 676550);
 static_assert(rng_detail::block_room % 4 == 0 && rng_detail::block_room >= block);
-static_assert(jump.a * (rng_modulus - 1) + jump.c < (std::uint64_t{1} << 32));
-
-// x mod 714025 for x = jump.a * v + jump.c, v in 0..714024, as
-// x - ((x * mod_magic) >> mod_shift) * 714025; floor(x / 714025) for the
-// quotient, since x * (mod_magic / 2^49 - 1 / 714025) < 1 / 714025.
-constexpr int mod_shift = 49;
-constexpr std::uint64_t mod_magic = ((std::uint64_t{1} << mod_shift) + rng_modulus - 1) / rng_modulus;
-
-// floor(v * 97 / 714025) as (v * slot_magic) >> slot_shift.
-constexpr int slot_shift = 40;
-constexpr std::uint64_t slot_magic =
-    ((static_cast<std::uint64_t>(rng_table_size) << slot_shift) + rng_modulus - 1) / rng_modulus;
-
-constexpr std::uint64_t jump_value(std::uint64_t v) {
-  const std::uint64_t x = jump.a * v + jump.c;
-  return x - ((x * mod_magic) >> mod_shift) * rng_modulus;
-}
-
-constexpr int fast_slot(std::uint64_t v) { return static_cast<int>((v * slot_magic) >> slot_shift) + 1; }
 
 // Both shortcuts against the plain computations, for every value of the
-// sequence: the jump against 50 single steps, the slot against the double
-// expression (int)(v * 97.0 / 714025.0 + 1.0).
+// sequence: the jumps of the refill blocks and of the stream thread's refill
+// ring against their single steps, the slot against the double expression
+// (int)(v * 97.0 / 714025.0 + 1.0).
 constexpr bool shortcuts_exact(std::int32_t from, std::int32_t to) {
   for (std::int32_t v = from; v < to && v < rng_modulus; ++v) {
     const auto u = static_cast<std::uint64_t>(v);
-    if (jump_value(u) != (jump.a * u + jump.c) % rng_modulus) return false;
+    if (jump_value(block_jump, u) != (block_jump.a * u + block_jump.c) % rng_modulus) return false;
+    if (jump_value(ring_jump, u) != (ring_jump.a * u + ring_jump.c) % rng_modulus) return false;
     if (fast_slot(u) != static_cast<int>(static_cast<double>(v) * 97.0 / 714025.0 + 1.0)) return false;
+    const std::int64_t previous = previous_value(v);
+    if ((previous * rng_multiplier + rng_increment) % rng_modulus != v) return false;
   }
   return true;
 }
@@ -95,11 +66,6 @@ double to_deviate(std::int32_t value) { return static_cast<double>(value) / 7140
 // multiplying back lands within 1e-9 of v.
 int value_of(double deviate) { return static_cast<int>(std::lround(deviate * 714025.0)); }
 
-
-// The values are below 2^20, so a value's bits ORed into those of 2^52 give
-// the double 2^52 + value exactly, and subtracting 2^52 gives the value.
-constexpr long long two52_bits = 0x4330000000000000;
-constexpr double two52 = 4503599627370496.0;
 static_assert(std::bit_cast<long long>(two52) == two52_bits);
 
 }  // namespace
@@ -123,24 +89,100 @@ void RandomSource::restart_refills(int s) {
   state_ = s;
 }
 
-void RandomSource::initialise(int& state) {
-  ready_ = true;
+namespace {
+
+// The table, output and state word a generator gets from state word `state`
+// when it initialises.
+GeneratorState initial_state(int state) {
+  GeneratorState g;
   std::int64_t s = (static_cast<std::int64_t>(rng_increment) - state) % rng_modulus;
   if (s < 0) s = -s;
   int v = static_cast<int>(s);
-  for (int j = 1; j <= rng_table_size; ++j) {
-    v = rng_next(v);
-    table_[j].next = slot_of(v);
-    table_[j].deviate = to_deviate(v);
-  }
+  for (int j = 1; j <= rng_table_size; ++j) g.table[j] = v = rng_next(v);
   v = rng_next(v);
-  output_ = to_deviate(v);
-  selected_ = slot_of(v);
-  state = v;
-  restart_refills(v);
+  g.output = v;
+  g.selected = rng_slot(v);
+  g.state = v;
+  return g;
+}
+
+}  // namespace
+
+RandomSource::~RandomSource() = default;
+
+void RandomSource::restore(const GeneratorState& g) {
+  ready_ = true;
+  for (int j = 1; j <= rng_table_size; ++j) {
+    table_[j].next = slot_of(g.table[j]);
+    table_[j].deviate = to_deviate(g.table[j]);
+  }
+  output_ = to_deviate(g.output);
+  selected_ = &table_[static_cast<std::size_t>(g.selected)];
+  restart_refills(g.state);
+}
+
+void RandomSource::initialise(int& state) {
+  const GeneratorState g = initial_state(state);
+  restore(g);
+  state = g.state;
+}
+
+GeneratorState RandomSource::continuation() const {
+  if (rng_seed < 0 || !ready_) return initial_state(rng_seed);
+  // A caller's new state word restarts the refills from it.
+  GeneratorState g;
+  for (int j = 1; j <= rng_table_size; ++j) g.table[j] = value_of(table_[static_cast<std::size_t>(j)].deviate);
+  g.selected = static_cast<std::int32_t>(selected_ - table_.data());
+  g.output = value_of(output_);
+  g.state = rng_seed;
+  return g;
+}
+
+bool RandomSource::start_stream(bool low_table) {
+  if (stream_) return true;
+  try {
+    stream_ = std::make_unique<ThreadedStream>(continuation(), avx2_, low_table);
+  } catch (const std::system_error&) {
+    return false;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  stream_seed_ = rng_seed;
+  stream_ready_ = ready_;
+  // Every call that draws on this thread comes through sync(), which hands
+  // the stream back first.
+  ready_ = false;
+  return true;
+}
+
+void RandomSource::stop_stream() {
+  if (!stream_) return;
+  const int caller_seed = rng_seed;
+  int used = 0;
+  const GeneratorState g = stream_->chunk_start(used);
+  const bool drawn = stream_->taken() > 0;
+  stream_.reset();
+  if (drawn) {
+    // The state at the start of the reader's chunk, then the deviates it
+    // had read of it.
+    restore(g);
+    rng_seed = g.state;
+    std::array<double, stream_detail::chunk_gaussians> skipped;
+    gauss_fill(std::span<double>(skipped.data(), static_cast<std::size_t>(used)));
+  } else {
+    ready_ = stream_ready_;
+  }
+  // A state word the caller set while the stream ran takes effect now.
+  if (caller_seed != stream_seed_) rng_seed = caller_seed;
+}
+
+ThreadedStream* RandomSource::stream_to_read() {
+  if (stream_ && rng_seed != stream_seed_) stop_stream();
+  return stream_.get();
 }
 
 __attribute__((noinline)) void RandomSource::sync(int& state) {
+  if (stream_) stop_stream();
   if (state < 0 || !ready_) {
     initialise(state);
   } else if (state != state_) {
@@ -151,8 +193,8 @@ __attribute__((noinline)) void RandomSource::sync(int& state) {
 // The next block, stored value s from stored value s: SSE2, two values at a
 // time, refills stored(s) and stored(s + 1).
 void RandomSource::next_block_sse2() {
-  const __m128i a = _mm_set1_epi64x(static_cast<long long>(jump.a));
-  const __m128i c = _mm_set1_epi64x(static_cast<long long>(jump.c));
+  const __m128i a = _mm_set1_epi64x(static_cast<long long>(block_jump.a));
+  const __m128i c = _mm_set1_epi64x(static_cast<long long>(block_jump.c));
   const __m128i m = _mm_set1_epi64x(static_cast<long long>(mod_magic));
   const __m128i modulus = _mm_set1_epi64x(rng_modulus);
   const __m128i sm = _mm_set1_epi64x(static_cast<long long>(slot_magic));
@@ -179,8 +221,8 @@ void RandomSource::next_block_sse2() {
 // and the same IEEE divisions, so the same bits. The lanes hold refills t,
 // t + 2, t + 1, t + 3, so each unpack is two consecutive refills.
 __attribute__((target("avx2"))) void RandomSource::next_block_avx2() {
-  const __m256i a = _mm256_set1_epi64x(static_cast<long long>(jump.a));
-  const __m256i c = _mm256_set1_epi64x(static_cast<long long>(jump.c));
+  const __m256i a = _mm256_set1_epi64x(static_cast<long long>(block_jump.a));
+  const __m256i c = _mm256_set1_epi64x(static_cast<long long>(block_jump.c));
   const __m256i m = _mm256_set1_epi64x(static_cast<long long>(mod_magic));
   const __m256i modulus = _mm256_set1_epi64x(rng_modulus);
   const __m256i sm = _mm256_set1_epi64x(static_cast<long long>(slot_magic));
@@ -241,6 +283,9 @@ double RandomSource::uniform_dev(int& state) {
 }
 
 double RandomSource::gauss_dev() {
+  if (stream_) [[unlikely]] {
+    if (ThreadedStream* const stream = stream_to_read()) return stream->next();
+  }
   GaussCursor cursor = gauss_open();
   const double g = gauss_next(cursor);
   gauss_close(cursor);
@@ -248,6 +293,14 @@ double RandomSource::gauss_dev() {
 }
 
 void RandomSource::gauss_fill(std::span<double> out) {
+  if (stream_) [[unlikely]] {
+    if (ThreadedStream* const stream = stream_to_read()) {
+      ThreadedStream::Cursor cursor = stream->open();
+      for (double& g : out) g = stream->next(cursor);
+      stream->close(cursor);
+      return;
+    }
+  }
   GaussCursor cursor = gauss_open();
   for (double& g : out) g = gauss_next(cursor);
   gauss_close(cursor);

@@ -36,8 +36,9 @@ void write_ensemble(TextWriter& out, double x_sign, int n_configs, const LabelTa
 }  // namespace
 
 void write_model_file(const std::string& path, const char* announcement, double x_sign, int n_configs,
-                      const LabelTable& labels, const Ensemble& ensemble, const Console& console) {
-  TextWriter out(path);
+                      const LabelTable& labels, const Ensemble& ensemble, const Console& console,
+                      TempFileWatch* watch) {
+  TextWriter out(path, watch);
   if (!out.is_open()) fail_fatal("\n\nERROR: Could not write to file %s\n", path.c_str());
   console.say(announcement, path.c_str());
   write_ensemble(out, x_sign, n_configs, labels, ensemble);

@@ -37,8 +37,8 @@ LabelColors init_colors(int n_labels) {
 }
 
 void write_povray(const std::string& path, int n_configs, const LabelTable& labels, const Ensemble& ensemble,
-                  const Console& console) {
-  TextWriter out(path);
+                  const Console& console, TempFileWatch* watch) {
+  TextWriter out(path, watch);
   if (!out.is_open()) scene_failure(path);
   console.say("  Writing POVRay Output to file  %s \n", path.c_str());
   const int n_labels = labels.n_labels;

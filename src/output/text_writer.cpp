@@ -1,7 +1,12 @@
 #include "quorlance/output/text_writer.hpp"
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 
 namespace quorlance {
 
@@ -11,17 +16,27 @@ constexpr std::size_t flush_size = 1 << 16;
 
 }  // namespace
 
-TextWriter::TextWriter(const std::string& path) : file_(std::fopen(path.c_str(), "w")) {
+TextWriter::TextWriter(const std::string& path, TempFileWatch* watch, std::size_t byte_limit)
+    : file_(path, watch), room_(byte_limit) {
   buffer_.reserve(flush_size + 512);
-}
-
-TextWriter::~TextWriter() {
-  if (file_ != nullptr) std::fclose(file_);
 }
 
 void TextWriter::flush_buffer() {
   if (buffer_.empty()) return;
-  if (std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size()) failed_ = true;
+  const char* at = buffer_.data();
+  std::size_t left = buffer_.size();
+  while (!failed_ && left > 0) {
+    const std::size_t chunk = std::min(left, room_);
+    const ssize_t n = chunk == 0 ? -1 : write(file_.fd(), at, chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      failed_ = true;
+      break;
+    }
+    at += n;
+    left -= static_cast<std::size_t>(n);
+    room_ -= static_cast<std::size_t>(n);
+  }
   buffer_.clear();
 }
 
@@ -59,11 +74,13 @@ void TextWriter::fixed(double value, int precision, int width) {
 }
 
 bool TextWriter::close() {
-  if (file_ == nullptr) return false;
+  if (!file_.is_open()) return false;
   flush_buffer();
-  if (std::fclose(file_) != 0) failed_ = true;
-  file_ = nullptr;
-  return !failed_;
+  if (failed_) {
+    file_.discard();
+    return false;
+  }
+  return file_.commit();
 }
 
 }  // namespace quorlance

@@ -35,12 +35,14 @@ class SetProgress {
     const int percent = static_cast<int>(done_ * 100 / total_);
     if (percent > shown_) {
       shown_ = percent;
+      console_.progress(static_cast<int>(done_ - 1), static_cast<int>(total_));
       console_.say("\b\b\b\b%3d%%", percent);
     }
   }
 
   void start() {
     const std::lock_guard lock(mutex_);
+    console_.progress(0, static_cast<int>(total_));
     console_.say("\b\b\b\b%3d%%", 0);
   }
 
@@ -54,8 +56,20 @@ class SetProgress {
 
 }  // namespace
 
+int replica_stream_threads(StreamThread choice, int replica_threads, int usable_cpus) {
+  switch (choice) {
+    case StreamThread::on:
+      return replica_threads;
+    case StreamThread::off:
+      return 0;
+    case StreamThread::automatic:
+      break;
+  }
+  return std::clamp(usable_cpus - replica_threads, 0, replica_threads);
+}
+
 std::vector<ReplicaResult> run_replicas(const JobInput& input, int first_seed, int count, int threads,
-                                        const Console& console) {
+                                        const Console& console, TempFileWatch* watch, RunOptions options) {
   std::vector<ReplicaResult> results(static_cast<std::size_t>(std::max(0, count)));
   for (int r = 0; r < count; ++r) results[r].seed = first_seed + r;
   const long long per_replica = static_cast<long long>(input.params.n_configs) * (input.params.fluctuation_on() ? 2 : 1);
@@ -65,7 +79,11 @@ std::vector<ReplicaResult> run_replicas(const JobInput& input, int first_seed, i
   std::atomic<int> next{0};
   std::atomic<bool> cancelled{false};
   std::mutex poll_mutex;  // the caller's cancel check is called from one thread at a time
-  auto worker = [&] {
+  const int n_threads = std::clamp(threads, 1, std::max(1, count));
+  const int streamed = replica_stream_threads(options.stream_thread, n_threads, usable_cpus());
+  // Worker t's replicas get a stream thread when t < streamed.
+  auto worker = [&](int t) {
+    const RunOptions job_options{t < streamed ? StreamThread::on : StreamThread::off};
     for (int r = next++; r < count && !cancelled; r = next++) {
       ReplicaResult& result = results[r];
       const Console replica_console(
@@ -82,9 +100,10 @@ std::vector<ReplicaResult> run_replicas(const JobInput& input, int first_seed, i
           },
           [&](int, int) { progress.step(); });
       try {
-        Job job(input, result.seed);
+        check_outputs(input, output_paths(input, result.seed));
+        Job job(input, result.seed, job_options);
         job.compute(replica_console);
-        job.write_outputs(replica_console);
+        job.write_outputs(replica_console, watch);
         result.finished = true;
       } catch (const Error& e) {
         result.error = e.what();
@@ -95,11 +114,10 @@ std::vector<ReplicaResult> run_replicas(const JobInput& input, int first_seed, i
       }
     }
   };
-  const int n_threads = std::clamp(threads, 1, std::max(1, count));
   {
     std::vector<std::jthread> pool;
-    for (int t = 1; t < n_threads; ++t) pool.emplace_back(worker);
-    worker();
+    for (int t = 1; t < n_threads; ++t) pool.emplace_back(worker, t);
+    worker(0);
   }
   if (cancelled) throw Cancelled();
   show_done(console);

@@ -200,20 +200,30 @@ void expect_same_result(const Tables& run, const ReferenceRun& ref, const std::s
 }
 
 // Runs random_start and minimize_configuration on both sides, twice in a row
-// (the second call must start afresh: move count, energies, pass maximum).
-// Returns the run for further checks.
+// (the second call must start afresh: move count, energies, pass maximum),
+// with the draws on this thread and, again, from a stream thread started for
+// each relaxation and handed back after it. Returns the last run for further
+// checks.
 std::unique_ptr<Tables> check_against_reference(const Network& net) {
-  auto run = install(net);
-  ReferenceRun ref;
-  for (int round = 0; round < 2; ++round) {
-    const std::string where = net.name + ", relaxation " + std::to_string(round + 1);
-    run->random_start();
-    ref.random_start(static_cast<int>(net.ids.size()));
-    const bool stopped = run->minimize();
-    ref.minimize(net);
-    EXPECT_EQ(stopped, ref.stopped) << where;
-    EXPECT_EQ(run->minimizer.last_pass_count(), ref.passes) << where;
-    expect_same_result(*run, ref, where);
+  std::unique_ptr<Tables> run;
+  for (const bool streamed : {false, true}) {
+    run = install(net);
+    ReferenceRun ref;
+    for (int round = 0; round < 2; ++round) {
+      const std::string where =
+          net.name + ", relaxation " + std::to_string(round + 1) + (streamed ? ", stream thread" : "");
+      if (streamed) {
+        EXPECT_TRUE(run->random.start_stream()) << where;
+      }
+      run->random_start();
+      ref.random_start(static_cast<int>(net.ids.size()));
+      const bool stopped = run->minimize();
+      run->random.stop_stream();
+      ref.minimize(net);
+      EXPECT_EQ(stopped, ref.stopped) << where;
+      EXPECT_EQ(run->minimizer.last_pass_count(), ref.passes) << where;
+      expect_same_result(*run, ref, where);
+    }
   }
   return run;
 }

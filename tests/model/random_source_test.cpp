@@ -4,11 +4,15 @@
 
 #include <algorithm>
 #include <bit>
+#include <chrono>
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "model/stream_thread.hpp"
+#include "model/vector_paths.hpp"
 #include "reference_random.hpp"
 
 namespace quorlance::testing {
@@ -262,6 +266,161 @@ TEST(RandomSource, GaussianDeviatesStayWithinTheirBounds) {
   EXPECT_LT(lo, -3.0);
   EXPECT_GT(hi, 3.0);
   EXPECT_NEAR(sum / static_cast<double>(values.size()), 0.0, 0.02);
+}
+
+// ---------------------------------------------------------------------------
+// The stream on a thread of its own.
+
+constexpr int chunk = stream_detail::chunk_gaussians;
+constexpr int ring = chunk * stream_detail::chunk_count;
+
+// The producer itself, on every instruction set this machine has and with
+// both forms of its table: the generator's values, and chunk starts that the
+// generator reaches after the same number of deviates.
+TEST(RandomStream, ProducerGivesTheGeneratorsValuesOnEveryPath) {
+  struct Path {
+    bool avx2;
+    bool low_table;
+  };
+  std::vector<Path> paths = {{false, true}, {false, false}};
+  if (use_avx2()) paths.insert(paths.end(), {{true, true}, {true, false}});
+  for (const Path& path : paths) {
+    const std::string where = std::string(path.avx2 ? "AVX2" : "SSE2") + (path.low_table ? ", low" : ", offsets");
+    Reference ref;
+    int ref_seed = 1566;
+    (void)ref.uniform(ref_seed);  // initialised, one value taken
+    const Reference first = ref;
+    const int first_seed = ref_seed;
+    GeneratorState start;
+    for (int j = 1; j <= 97; ++j) start.table[j] = ref.table[j];
+    start.selected = rng_slot(ref.output);
+    start.output = ref.output;
+    start.state = ref_seed;
+    ThreadedStream stream(start, path.avx2, path.low_table);
+    // Twice past the end of the ring, so the producer waits for room.
+    const int n_total = 2 * ring + 5;
+    for (int n = 1; n <= n_total; ++n) {
+      ASSERT_EQ(bits(stream.next()), bits(ref.gauss(ref_seed))) << where << ", deviate " << n;
+      if (n % 1531 != 0 && n != n_total) continue;
+      int used = -1;
+      const GeneratorState g = stream.chunk_start(used);
+      ASSERT_EQ(used, (n - 1) % chunk + 1) << where;
+      Reference at = first;
+      int at_seed = first_seed;
+      for (int k = 0; k < n - used; ++k) (void)at.gauss(at_seed);
+      for (int j = 1; j <= 97; ++j) ASSERT_EQ(g.table[j], at.table[j]) << where << ", slot " << j;
+      EXPECT_EQ(g.output, at.output) << where;
+      EXPECT_EQ(g.selected, rng_slot(at.output)) << where;
+      EXPECT_EQ(g.state, at_seed) << where;
+    }
+    EXPECT_EQ(stream.taken(), n_total) << where;
+  }
+}
+
+// Read through gauss_dev and gauss_fill, then handed back: the generator
+// stands where it would alone, and goes on with the same values.
+TEST(RandomStream, HandsBackExactlyWhereItsReaderStopped) {
+  struct Case {
+    int before;  // uniform deviates drawn before the stream starts (-1: none, a fresh generator)
+    int read;    // Gaussian deviates read from the stream
+    bool low_table;
+  };
+  const Case cases[] = {
+      {-1, 0, true},          {-1, 3, true},           {7, 0, true},        {7, 1, true},
+      {7, chunk - 1, true},   {7, chunk, true},        {7, chunk + 1, true}, {50, ring, true},
+      {3, 3 * ring + 17, true}, {7, chunk + 1, false}, {3, 3 * ring + 17, false},
+  };
+  for (const Case& c : cases) {
+    const std::string where = "before " + std::to_string(c.before) + ", read " + std::to_string(c.read) +
+                              (c.low_table ? "" : ", offsets");
+    RandomSource random(1566);
+    Reference ref;
+    int ref_seed = 1566;
+    for (int k = 0; k < c.before; ++k) ASSERT_EQ(bits(random.uniform_dev()), bits(ref.uniform(ref_seed)));
+    ASSERT_TRUE(random.start_stream(c.low_table)) << where;
+    ASSERT_TRUE(random.streaming());
+    std::vector<double> filled;
+    for (int n = 0; n < c.read;) {
+      if (n % 3 == 0) {
+        ASSERT_EQ(bits(random.gauss_dev()), bits(ref.gauss(ref_seed))) << where << ", deviate " << n;
+        ++n;
+      } else {
+        filled.assign(static_cast<std::size_t>(std::min(c.read - n, 700)), 99.0);
+        random.gauss_fill(filled);
+        for (double g : filled) {
+          ASSERT_EQ(bits(g), bits(ref.gauss(ref_seed))) << where << ", deviate " << n;
+          ++n;
+        }
+      }
+    }
+    random.stop_stream();
+    EXPECT_FALSE(random.streaming());
+    if (c.before < 0 && c.read == 0) {
+      EXPECT_EQ(random.rng_seed, 1566) << where;  // nothing drawn, nothing made
+    } else {
+      expect_same_state(random, ref, ref_seed, where);
+    }
+    for (int k = 0; k < 300; ++k) ASSERT_EQ(bits(random.uniform_dev()), bits(ref.uniform(ref_seed))) << where;
+    for (int k = 0; k < 300; ++k) ASSERT_EQ(bits(random.gauss_dev()), bits(ref.gauss(ref_seed))) << where;
+    expect_same_state(random, ref, ref_seed, where + ", after");
+  }
+}
+
+// Any draw other than a Gaussian deviate, and a new state word, hand the
+// stream back first: the values are those of the generator alone.
+TEST(RandomStream, OtherCallsHandTheStreamBackFirst) {
+  struct Case {
+    const char* name;
+    char call;  // 'u' uniform_dev, 'o' another state word, 'c' inline cursor, 's' rng_seed set, 'n' set negative
+  };
+  const Case cases[] = {
+      {"uniform_dev", 'u'}, {"another state word", 'o'}, {"inline cursor", 'c'},
+      {"rng_seed set", 's'}, {"rng_seed set negative", 'n'},
+  };
+  for (const Case& c : cases) {
+    RandomSource random(1566);
+    Reference ref;
+    int ref_seed = 1566;
+    ASSERT_TRUE(random.start_stream());
+    for (int k = 0; k < chunk + 40; ++k) ASSERT_EQ(bits(random.gauss_dev()), bits(ref.gauss(ref_seed))) << c.name;
+    int other = 99;
+    int ref_other = 99;
+    switch (c.call) {
+      case 'u':
+        ASSERT_EQ(bits(random.uniform_dev()), bits(ref.uniform(ref_seed))) << c.name;
+        break;
+      case 'o':
+        ASSERT_EQ(bits(random.uniform_dev(other)), bits(ref.uniform(ref_other))) << c.name;
+        EXPECT_EQ(other, ref_other);
+        break;
+      case 'c': {
+        GaussCursor cursor = random.gauss_open();
+        for (int k = 0; k < 60; ++k) ASSERT_EQ(bits(random.gauss_next(cursor)), bits(ref.gauss(ref_seed))) << c.name;
+        random.gauss_close(cursor);
+        break;
+      }
+      case 's':
+      case 'n':
+        random.rng_seed = ref_seed = c.call == 's' ? 123456 : -7;
+        ASSERT_EQ(bits(random.gauss_dev()), bits(ref.gauss(ref_seed))) << c.name;
+        break;
+    }
+    EXPECT_FALSE(random.streaming()) << c.name;
+    for (int k = 0; k < 100; ++k) ASSERT_EQ(bits(random.gauss_dev()), bits(ref.gauss(ref_seed))) << c.name;
+    expect_same_state(random, ref, ref_seed, c.name);
+  }
+}
+
+// A stream dropped with its producer running, or blocked on a full ring,
+// stops: the generator goes without waiting for a reader.
+TEST(RandomStream, StopsWhereverItsProducerIs) {
+  for (const int read : {0, 1, chunk + 1}) {
+    auto random = std::make_unique<RandomSource>(1566);
+    ASSERT_TRUE(random->start_stream());
+    for (int k = 0; k < read; ++k) (void)random->gauss_dev();
+    if (read > 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));  // the ring fills, the producer blocks
+    random.reset();
+  }
 }
 
 }  // namespace

@@ -56,11 +56,11 @@ Case prepare(const TempDir& root, const std::string& name) {
 
 // The whole run of `c` as the command line makes it, its console text
 // collected with the directory prefix removed.
-std::string run_case(const Case& c) {
+std::string run_case(const Case& c, RunOptions options = {}) {
   std::string text;
   const Console console([&](std::string_view s) { text.append(s); });
   try {
-    Job job(read_job((c.dir / c.control).string(), console));
+    Job job(read_job((c.dir / c.control).string(), console), default_seed, options);
     job.compute(console);
     job.write_outputs(console);
     console.write("\n");
@@ -95,16 +95,18 @@ std::vector<std::string> case_names() {
   return names;
 }
 
+// The first with its random stream on a thread of its own, the second
+// without.
 TEST(Jobs, TwoRunsInOneProcessGiveTheSameBytes) {
   const TempDir root;
   const Case first = prepare(root, "protease_all_switches");
-  expect_reference_bytes(first, run_case(first));
+  expect_reference_bytes(first, run_case(first, {StreamThread::on}));
   fs::remove_all(first.dir);
   const Case second = prepare(root, "protease_all_switches");
-  expect_reference_bytes(second, run_case(second));
+  expect_reference_bytes(second, run_case(second, {StreamThread::off}));
 }
 
-TEST(Jobs, EveryReferenceRunOnItsOwnThreadAtOnce) {
+void run_every_case_at_once(RunOptions options) {
   const TempDir root;
   std::vector<Case> cases;
   for (const std::string& name : case_names()) cases.push_back(prepare(root, name));
@@ -113,23 +115,31 @@ TEST(Jobs, EveryReferenceRunOnItsOwnThreadAtOnce) {
   {
     std::vector<std::jthread> threads;
     for (std::size_t i = 0; i < cases.size(); ++i) {
-      threads.emplace_back([&, i] { texts[i] = run_case(cases[i]); });
+      threads.emplace_back([&, i] { texts[i] = run_case(cases[i], options); });
     }
   }
   for (std::size_t i = 0; i < cases.size(); ++i) expect_reference_bytes(cases[i], texts[i]);
 }
 
+TEST(Jobs, EveryReferenceRunOnItsOwnThreadAtOnce) { run_every_case_at_once({StreamThread::off}); }
+
+// The same with a stream thread for each, twice as many threads as jobs.
+TEST(Jobs, EveryReferenceRunWithItsStreamThreadAtOnce) { run_every_case_at_once({StreamThread::on}); }
+
 // The cancel check stops a run at the poll that asks, before anything is
-// written.
+// written, and with it the run's stream thread.
 TEST(Jobs, CancelStopsTheRunAtTheNextPoll) {
-  const TempDir root;
-  const Case c = prepare(root, "protease_all_switches");
-  int polls = 0;
-  const Console console({}, [&] { return ++polls == 20; });
-  Job job(read_job((c.dir / c.control).string(), console));
-  EXPECT_THROW(job.compute(console), Cancelled);
-  EXPECT_EQ(polls, 20);
-  EXPECT_FALSE(fs::exists(c.dir / "small_fluct.pdb"));
+  for (const StreamThread stream : {StreamThread::off, StreamThread::on}) {
+    const TempDir root;
+    const Case c = prepare(root, "protease_all_switches");
+    int polls = 0;
+    const Console console({}, [&] { return ++polls == 20; });
+    Job job(read_job((c.dir / c.control).string(), console), default_seed, {stream});
+    EXPECT_THROW(job.compute(console), Cancelled);
+    EXPECT_EQ(polls, 20);
+    EXPECT_FALSE(job.random().streaming());
+    EXPECT_FALSE(fs::exists(c.dir / "small_fluct.pdb"));
+  }
 }
 
 }  // namespace

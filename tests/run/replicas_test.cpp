@@ -11,6 +11,7 @@
 #include "quorlance/core/capacity.hpp"
 #include "quorlance/core/paths.hpp"
 #include "quorlance/model/random_source.hpp"
+#include "quorlance/run/replicas.hpp"
 #include "test_support.hpp"
 
 namespace quorlance::testing {
@@ -106,17 +107,24 @@ TEST(Replicas, FilesEqualSeparateRunsWhateverTheThreads) {
   for (const char* seed : {"1566", "1567", "1568", "1569"}) {
     ASSERT_EQ(run_program_in(separate, {"--seed", seed, "protease.inp"}).status, 0);
   }
-  for (const char* threads : {"1", "4"}) {
+  struct Setting {
+    const char* threads;
+    const char* stream_thread;
+  };
+  // The last with a stream thread for every replica, whatever the CPUs.
+  for (const auto [threads, stream_thread] : {Setting{"1", "auto"}, Setting{"4", "off"}, Setting{"4", "on"}}) {
     const TempDir together;
     copy_example(together);
-    const RunResult run = run_program_in(together, {"--replicas", "4", "--threads", threads, "protease.inp"});
+    const RunResult run = run_program_in(
+        together, {"--replicas", "4", "--threads", threads, "--stream-thread", stream_thread, "protease.inp"});
     ASSERT_EQ(run.status, 0) << run.stderr;
     int files = 0;
     for (const auto& entry : fs::directory_iterator(separate.path())) {
       const std::string name = entry.path().filename().string();
       if (!name.ends_with(".pdb") && !name.ends_with(".pov")) continue;
       ++files;
-      EXPECT_TRUE(together.read(name) == separate.read(name)) << name << " with " << threads << " threads";
+      EXPECT_TRUE(together.read(name) == separate.read(name))
+          << name << " with " << threads << " threads, stream thread " << stream_thread;
     }
     EXPECT_EQ(files, 12);
   }
@@ -150,6 +158,30 @@ TEST(Replicas, FailedReplicaFailsTheSetAndTheOthersStay) {
   EXPECT_TRUE(dir.exists("protease_s1569.pdb"));
 }
 
+// Automatically a replica gets a stream thread only when a CPU is free for
+// it; forced, every replica or none.
+TEST(Replicas, StreamThreadsOnlyWhereACpuIsFree) {
+  struct Case {
+    StreamThread choice;
+    int replica_threads;
+    int cpus;
+    int streamed;
+  };
+  const Case cases[] = {
+      {StreamThread::automatic, 1, 1, 0},  {StreamThread::automatic, 1, 2, 1}, {StreamThread::automatic, 4, 15, 4},
+      {StreamThread::automatic, 10, 15, 5}, {StreamThread::automatic, 15, 15, 0}, {StreamThread::automatic, 20, 15, 0},
+      {StreamThread::on, 15, 15, 15},      {StreamThread::on, 1, 1, 1},         {StreamThread::off, 4, 15, 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(replica_stream_threads(c.choice, c.replica_threads, c.cpus), c.streamed)
+        << static_cast<int>(c.choice) << ", " << c.replica_threads << " threads on " << c.cpus << " CPUs";
+  }
+  EXPECT_FALSE(wants_stream_thread(StreamThread::automatic, 1));
+  EXPECT_TRUE(wants_stream_thread(StreamThread::automatic, 2));
+  EXPECT_TRUE(wants_stream_thread(StreamThread::on, 1));
+  EXPECT_FALSE(wants_stream_thread(StreamThread::off, 8));
+}
+
 TEST(Options, HelpAndVersionAndMalformedOptions) {
   const TempDir dir;
   const RunResult help = run_binary(dir, {"--help"});
@@ -166,6 +198,8 @@ TEST(Options, HelpAndVersionAndMalformedOptions) {
       {{"--replicas", "0", "a.inp"}, "\nERROR: Option --replicas needs a count from 1 to 100000.\n\n"},
       {{"--threads", "-2", "a.inp"}, "\nERROR: Option --threads needs a count from 1 to 4096.\n\n"},
       {{"--frobnicate", "a.inp"}, "\nERROR: Unknown option --frobnicate\n\n"},
+      {{"--stream-thread", "always", "a.inp"}, "\nERROR: Option --stream-thread needs auto, on or off.\n\n"},
+      {{"a.inp", "--stream-thread"}, "\nERROR: Option --stream-thread needs auto, on or off.\n\n"},
       {{"--seed", "7"}, "\n\nERROR: You must specify an InputFilename !!!\n"},
       {{"a.inp", "--", "--b.inp"}, "\nERROR: Too many arguments !!!\n\n"},
   };

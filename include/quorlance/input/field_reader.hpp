@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "quorlance/core/capacity.hpp"
@@ -14,12 +15,22 @@
 
 namespace quorlance {
 
+// A stream over a file's text, read whole when opened; the closer owns the
+// text the stream reads.
 struct FileCloser {
+  std::shared_ptr<const std::string> text;
   void operator()(std::FILE* f) const { std::fclose(f); }
 };
 using InputFile = std::unique_ptr<std::FILE, FileCloser>;
 
-// Opens a file for reading in text mode; null when it cannot be opened.
+// The whole text of a file, a UTF-8 byte-order mark at its start left out;
+// nothing when it cannot be opened, is a directory, or a read fails.
+std::optional<std::string> read_input_text(const std::string& path);
+
+// A stream over `text`, as the readers take it.
+InputFile open_text(std::string text);
+
+// open_text(read_input_text(path)); null when there is no text.
 InputFile open_input(const std::string& path);
 
 // The next character without consuming it; EOF at the end of input.

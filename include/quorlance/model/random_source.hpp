@@ -5,9 +5,13 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <span>
 
 namespace quorlance {
+
+class ThreadedStream;
+struct GeneratorState;
 
 inline constexpr int rng_modulus = 714025;
 inline constexpr int rng_multiplier = 1366;
@@ -52,6 +56,7 @@ class RandomSource {
   // The state word starts as `seed`; the first draw initialises the table
   // from it, as any negative state word does later.
   explicit RandomSource(int seed = 0);
+  ~RandomSource();
   RandomSource(const RandomSource&) = delete;
   RandomSource& operator=(const RandomSource&) = delete;
 
@@ -79,6 +84,25 @@ class RandomSource {
   inline double gauss_next(GaussCursor& cursor);
   void gauss_close(GaussCursor cursor);
 
+  // The Gaussian deviates on a thread of their own. start_stream() moves
+  // the serial chain to a producer thread that runs ahead and sums the
+  // deviates, so that gauss_dev, gauss_fill and the minimizer read them
+  // from memory; false when no thread could be started (the draws then stay
+  // on this thread). stop_stream() hands the stream back exactly where its
+  // reader stopped. Everything else (uniform_dev, gauss_open, a new value of
+  // rng_seed) hands it back first, so the values are those of the generator
+  // alone in every case. While the stream runs, rng_seed, table_entry and
+  // output_value show the state at its start. `low_table` false keeps the
+  // producer's table out of the low 4 GiB, the slower form it falls back to
+  // where no such mapping is given (for tests).
+  bool start_stream(bool low_table = true);
+  void stop_stream();
+  bool streaming() const { return stream_ != nullptr; }
+
+  // The running stream for a caller about to read from it (handed back, and
+  // null, when rng_seed was set meanwhile).
+  ThreadedStream* stream_to_read();
+
   // For tests: shuffle table entry j (1..97) and the last value taken out.
   int table_entry(int j) const;
   int output_value() const;
@@ -96,6 +120,9 @@ class RandomSource {
 
   void sync(int& state);
   void initialise(int& state);
+  // The state the next draw from rng_seed starts from, without drawing.
+  GeneratorState continuation() const;
+  void restore(const GeneratorState& g);
   void restart_refills(int s);
   Slot* slot_of(std::int32_t value);
   // Makes the next block of refill values and sets position to 0.
@@ -118,6 +145,10 @@ class RandomSource {
   // The state word as this generator last left it; any other value means a
   // caller set it and the refill values must be made again from it.
   int state_ = 0;
+
+  std::unique_ptr<ThreadedStream> stream_;
+  int stream_seed_ = 0;  // rng_seed when the stream started
+  bool stream_ready_ = false;
 };
 
 inline double RandomSource::gauss_next(GaussCursor& cursor) {

@@ -8,6 +8,7 @@
 #include "quorlance/core/console.hpp"
 #include "quorlance/input/positions_file.hpp"
 #include "quorlance/model/ensemble.hpp"
+#include "quorlance/output/output_file.hpp"
 
 namespace quorlance {
 
@@ -19,8 +20,9 @@ using LabelColors = std::array<Color, max_labels>;
 LabelColors init_colors(int n_labels);
 
 // Writes the scene of the first n_configs configurations to `path`; throws
-// Error when the file cannot be opened or written.
+// Error when the file cannot be opened or written, the file at `path` then
+// keeping what it had. `watch` (may be null) is told of the temporary file.
 void write_povray(const std::string& path, int n_configs, const LabelTable& labels, const Ensemble& ensemble,
-                  const Console& console);
+                  const Console& console, TempFileWatch* watch = nullptr);
 
 }  // namespace quorlance

@@ -15,6 +15,7 @@
 #include "quorlance/model/ensemble.hpp"
 #include "quorlance/model/minimizer.hpp"
 #include "quorlance/model/random_source.hpp"
+#include "quorlance/output/output_file.hpp"
 
 namespace quorlance {
 
@@ -24,15 +25,41 @@ struct JobInput {
   Parameters params;
   LabelTable labels;
   DistanceTable distances;  // pairs between known labels appended
+  int file_pairs = 0;       // the first pairs of `distances`, read from the file
 };
 
 // Reads a control file and the positions and distance files it names, and
 // appends the pairs between known labels; throws Error as a run would fail.
 JobInput read_job(const std::string& control_path, const Console& console);
 
+// The files a run of `input` with `seed` writes.
+OutputPaths output_paths(const JobInput& input, int seed);
+
+// Throws Error, with the message the run gives, when an output cannot be
+// written (its folder is missing or refuses a new file, the target is a
+// directory or may not be written) or names one of the input files. Called
+// before computing, so that nothing is computed for files that cannot be
+// written; a full disk or a device that refuses bytes is found only when
+// written. Creates nothing.
+void check_outputs(const JobInput& input, const OutputPaths& paths);
+
+// Whether a job's random stream runs on a thread of its own during the
+// configurations (the warm-up included): the same values either way, faster
+// where a second CPU is free. `automatic` takes it when the process may run
+// on at least two CPUs; a caller running several jobs at once decides per
+// job (run_replicas does).
+enum class StreamThread { automatic, on, off };
+
+struct RunOptions {
+  StreamThread stream_thread = StreamThread::automatic;
+};
+
+// Whether `choice` gives a stream thread in a process with `usable_cpus` CPUs.
+bool wants_stream_thread(StreamThread choice, int usable_cpus);
+
 class Job {
  public:
-  explicit Job(JobInput input, int seed = default_seed);
+  explicit Job(JobInput input, int seed = default_seed, RunOptions options = {});
   ~Job();
   Job(Job&&) noexcept;
   Job& operator=(Job&&) noexcept;
@@ -48,9 +75,10 @@ class Job {
   void compute(const Console& console);
 
   // The files of the run: the PDB file, the mirror file and the scene, as
-  // the parameters ask.
+  // the parameters ask. Each replaces its target whole or not at all;
+  // `watch` (may be null) is told of the temporary files.
   OutputPaths output_paths() const;
-  void write_outputs(const Console& console) const;
+  void write_outputs(const Console& console, TempFileWatch* watch = nullptr) const;
 
   const Ensemble& ensemble() const { return *ensemble_; }
   RandomSource& random() { return *random_; }
@@ -58,6 +86,7 @@ class Job {
  private:
   JobInput input_;
   int seed_;
+  RunOptions options_;
   std::unique_ptr<RandomSource> random_;
   std::unique_ptr<Minimizer> minimizer_;
   std::unique_ptr<WorkingConfiguration> config_;

@@ -22,10 +22,20 @@ struct ReplicaResult {
 int usable_cpus();
 
 // Runs `count` replicas of `input` with seeds first_seed, first_seed + 1,
-// ... on min(threads, count) threads, each computing and writing its files.
-// `console` shows one percentage for the whole set and its cancel check
-// stops every replica. A failed replica does not stop the others.
+// ... on min(threads, count) threads, each checking its outputs (as
+// check_outputs), then computing and writing its files. `console` shows one
+// percentage for the whole set and its cancel check stops every replica;
+// `watch` (may be null) is told of every replica's temporary files. A failed
+// replica does not stop the others. `options` chooses the replicas' stream
+// threads (see replica_stream_threads).
 std::vector<ReplicaResult> run_replicas(const JobInput& input, int first_seed, int count, int threads,
-                                        const Console& console);
+                                        const Console& console, TempFileWatch* watch = nullptr,
+                                        RunOptions options = {});
+
+// How many of `replica_threads` replica threads give their jobs a stream
+// thread: all or none when forced; automatically only as many as there are
+// CPUs to spare, so that replica and stream threads together never
+// outnumber the usable CPUs.
+int replica_stream_threads(StreamThread choice, int replica_threads, int usable_cpus);
 
 }  // namespace quorlance
