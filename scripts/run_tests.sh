@@ -10,7 +10,9 @@ cd "$(dirname "$0")/.."
 # the real clients the output is checked with (a PDB reader, the ray tracer);
 # memcheck.
 packages=(cmake g++ make libgtest-dev libbenchmark-dev clang libclang-rt-14-dev libtsan2
-          python3 python3-gemmi povray valgrind binutils parallel chromium)
+          python3 python3-gemmi povray valgrind binutils parallel chromium
+          python3-dev pybind11-dev python3-pybind11 python3-numpy python3-pytest python3-pandas python3-matplotlib
+          libeigen3-dev python3-scipy)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
@@ -34,7 +36,7 @@ fuzz_seconds=${QUORLANCE_FUZZ_SECONDS:-30}
 stage() { printf '\n=== %s ===\n' "$*"; }
 
 stage "Release build and tests"
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DQUORLANCE_PYTHON=ON -DPython3_EXECUTABLE=/usr/bin/python3
 cmake --build "$build" -j "$jobs"
 ctest --test-dir "$build" --output-on-failure --no-tests=error -j "$jobs"
 
@@ -49,12 +51,14 @@ cmake --build "$build_asan" -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir "$build_asan" --output-on-failure --no-tests=error -j "$jobs" -LE 'slow|browser'
 
-# Jobs on threads at once under ThreadSanitizer: only the library and the
-# test that runs them are built with it.
-stage "ThreadSanitizer build and the threaded jobs test"
+# Jobs on threads at once under ThreadSanitizer, without and with their
+# stream threads, and the stream thread's own tests (its ring run through
+# and handed back): only the library and these two tests are built with it.
+stage "ThreadSanitizer build, the threaded jobs and the stream thread"
 cmake -S . -B "$build_tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORLANCE_TSAN=ON
-cmake --build "$build_tsan" -j "$jobs" --target jobs_test
-TSAN_OPTIONS=halt_on_error=1 "$build_tsan/tests/run/jobs_test" --gtest_filter='Jobs.EveryReferenceRunOnItsOwnThreadAtOnce'
+cmake --build "$build_tsan" -j "$jobs" --target jobs_test random_source_test
+TSAN_OPTIONS=halt_on_error=1 "$build_tsan/tests/run/jobs_test" --gtest_filter='Jobs.EveryReferenceRun*'
+TSAN_OPTIONS=halt_on_error=1 "$build_tsan/tests/model/random_source_test" --gtest_filter='RandomStream.*'
 
 # Bounded fuzzing with clang: every regression input once, then each target
 # for a fixed time from the seed corpus. Any crash, sanitizer report, broken
@@ -63,7 +67,7 @@ TSAN_OPTIONS=halt_on_error=1 "$build_tsan/tests/run/jobs_test" --gtest_filter='J
 stage "Fuzzing, ${fuzz_seconds} s per target"
 cmake -S . -B "$build_fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
   -DQUORLANCE_FUZZ=ON -DQUORLANCE_TESTS=OFF
-cmake --build "$build_fuzz" -j "$jobs"
+cmake --build "$build_fuzz" -j "$jobs" --target fuzz_control_file fuzz_positions fuzz_distances fuzz_whole_run
 scratch=$(mktemp -d /tmp/quorlance-fuzz-ci-XXXXXX)
 echo "fuzz scratch: $scratch"
 declare -A timeout_of=([control_file]=10 [positions]=10 [distances]=10 [whole_run]=20)
