@@ -107,7 +107,9 @@ Options parse_options(int argc, const char* const* argv) {
         return o;
       }
       ++i;
-      o.stream_thread = choice == "on" ? StreamThread::on : choice == "off" ? StreamThread::off : StreamThread::automatic;
+      o.stream_thread = choice == "on"    ? StreamThread::on
+                        : choice == "off" ? StreamThread::off
+                                          : StreamThread::automatic;
     } else {
       o.error = format_text("\nERROR: Unknown option %s\n\n", arg.c_str());
       return o;

@@ -27,19 +27,15 @@ struct GeneratorState {
 namespace stream_detail {
 
 inline constexpr int chunk_gaussians = 1024;  // a multiple of 4, the producer's group
-inline constexpr int chunk_count = 16;       // a power of two
-// The chain's refills come from a ring of this many values, each replaced in
-// place by the value this many steps later (a jump whose products fit in 32
-// bits, and a whole number of Gaussian deviates).
-inline constexpr int refill_ring = 168;
+inline constexpr int chunk_count = 16;        // a power of two
 
 // A chunk's starting state as the producer keeps it: table entries are
 // value << 32 | link, the link being the slot's address or its offset.
 struct Snapshot {
   std::array<std::uint64_t, rng_table_size + 1> entry;
-  std::uint64_t selected;       // link of the slot of the next draw
-  std::uint32_t output;         // the last value taken out
-  std::uint32_t next_refill;    // the value the next draw puts into the table
+  std::uint64_t selected;     // link of the slot of the next draw
+  std::uint32_t output;       // the last value taken out
+  std::uint32_t next_refill;  // the value the next draw puts into the table
 };
 
 }  // namespace stream_detail
