@@ -98,8 +98,7 @@ BENCHMARK(BM_UniformDev);
 
 // The kicks of one minimizer pass: 3 * labels Gaussian deviates, eight
 // uniform deviates each. The cycle counters are per uniform deviate.
-void BM_GaussFill(benchmark::State& state) {
-  RandomSource random(default_seed);
+void time_gauss_fill(benchmark::State& state, RandomSource& random) {
   const auto n = static_cast<std::size_t>(3 * state.range(0));
   std::vector<double> out(n);
   unsigned long long ticks = 0;
@@ -114,6 +113,11 @@ void BM_GaussFill(benchmark::State& state) {
   state.SetItemsProcessed(static_cast<std::int64_t>(units));
   set_cycle_counters(state, ticks, units);
 }
+
+void BM_GaussFill(benchmark::State& state) {
+  RandomSource random(default_seed);
+  time_gauss_fill(state, random);
+}
 BENCHMARK(BM_GaussFill)->Arg(399)->Arg(10);
 
 // The same deviates read from the stream thread: the rate of its producer's
@@ -125,19 +129,7 @@ void BM_StreamFill(benchmark::State& state) {
     state.SkipWithError("no stream thread");
     return;
   }
-  const auto n = static_cast<std::size_t>(3 * state.range(0));
-  std::vector<double> out(n);
-  unsigned long long ticks = 0;
-  double units = 0;
-  for (auto _ : state) {
-    const unsigned long long t0 = __rdtsc();
-    random.gauss_fill(std::span<double>(out));
-    benchmark::DoNotOptimize(out.data());
-    ticks += __rdtsc() - t0;
-    units += 8.0 * static_cast<double>(n);
-  }
-  state.SetItemsProcessed(static_cast<std::int64_t>(units));
-  set_cycle_counters(state, ticks, units);
+  time_gauss_fill(state, random);
 }
 BENCHMARK(BM_StreamFill)->Arg(399)->Arg(10);
 
