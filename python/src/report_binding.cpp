@@ -17,14 +17,14 @@
 #include <vector>
 
 #include "core.hpp"
-#include "report/command_line.hpp"
-#include "report/ensemble_file.hpp"
-#include "report/network_input.hpp"
-#include "report/output_files.hpp"
-#include "report/report.hpp"
-#include "report/suggest.hpp"
-#include "report/suggest_writer.hpp"
-#include "report/writers.hpp"
+#include "report/cli/command_line.hpp"
+#include "report/readers/ensemble_file.hpp"
+#include "report/readers/network_input.hpp"
+#include "report/writers/output_files.hpp"
+#include "report/analysis/report.hpp"
+#include "report/analysis/suggest.hpp"
+#include "report/writers/suggest_writer.hpp"
+#include "report/writers/writers.hpp"
 
 namespace quorlance::python {
 

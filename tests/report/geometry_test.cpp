@@ -1,4 +1,4 @@
-#include "report/geometry.hpp"
+#include "report/analysis/geometry.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <numeric>
 #include <random>
 
-#include "report/report.hpp"
+#include "report/analysis/report.hpp"
 #include "report_fixtures.hpp"
 
 namespace quorlance::report {

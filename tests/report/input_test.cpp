@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "report/command_line.hpp"
-#include "report/ensemble_file.hpp"
-#include "report/network_input.hpp"
+#include "report/cli/command_line.hpp"
+#include "report/readers/ensemble_file.hpp"
+#include "report/readers/network_input.hpp"
 #include "test_support.hpp"
 
 namespace quorlance::report {

@@ -1,11 +1,11 @@
-#include "report/report.hpp"
+#include "report/analysis/report.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 
-#include "report/writers.hpp"
+#include "report/writers/writers.hpp"
 #include "report_fixtures.hpp"
 
 namespace quorlance::report {

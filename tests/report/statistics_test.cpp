@@ -1,4 +1,4 @@
-#include "report/statistics.hpp"
+#include "report/analysis/statistics.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "report/suggest.hpp"
+#include "report/analysis/suggest.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +8,10 @@
 #include <numeric>
 #include <random>
 
-#include "report/command_line.hpp"
-#include "report/rigidity.hpp"
-#include "report/suggest_writer.hpp"
-#include "report/writers.hpp"
+#include "report/cli/command_line.hpp"
+#include "report/analysis/rigidity.hpp"
+#include "report/writers/suggest_writer.hpp"
+#include "report/writers/writers.hpp"
 #include "report_fixtures.hpp"
 
 namespace quorlance::report {

@@ -2,7 +2,7 @@
 // content, and a refusal of files that hold no atoms.
 #include <gtest/gtest.h>
 
-#include "report/view_data.hpp"
+#include "report/writers/view_data.hpp"
 
 namespace {
 

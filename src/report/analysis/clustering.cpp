@@ -1,4 +1,4 @@
-#include "report/clustering.hpp"
+#include "report/analysis/clustering.hpp"
 
 #include <algorithm>
 

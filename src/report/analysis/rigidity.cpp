@@ -1,4 +1,4 @@
-#include "report/rigidity.hpp"
+#include "report/analysis/rigidity.hpp"
 
 #include <Eigen/Dense>
 #include <Eigen/Eigenvalues>

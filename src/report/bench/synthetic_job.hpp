@@ -9,8 +9,8 @@
 #include <set>
 #include <vector>
 
-#include "report/ensemble_file.hpp"
-#include "report/network_input.hpp"
+#include "report/readers/ensemble_file.hpp"
+#include "report/readers/network_input.hpp"
 
 namespace quorlance::report::bench {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "report/network_input.hpp"
+#include "report/readers/network_input.hpp"
 
 namespace quorlance::report {
 

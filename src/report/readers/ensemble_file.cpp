@@ -1,4 +1,4 @@
-#include "report/ensemble_file.hpp"
+#include "report/readers/ensemble_file.hpp"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 #include <cstdio>
 #include <string>
 
-#include "report/writers.hpp"
+#include "report/writers/writers.hpp"
 
 namespace quorlance::report {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "report/network_input.hpp"
-#include "report/report.hpp"
-#include "report/suggest.hpp"
+#include "report/readers/network_input.hpp"
+#include "report/analysis/report.hpp"
+#include "report/analysis/suggest.hpp"
 
 namespace quorlance::report {
 

@@ -1,4 +1,4 @@
-#include "report/suggest_writer.hpp"
+#include "report/writers/suggest_writer.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "report/text_format.hpp"
+#include "report/writers/text_format.hpp"
 
 namespace quorlance::report {
 

@@ -1,4 +1,4 @@
-#include "report/suggest.hpp"
+#include "report/analysis/suggest.hpp"
 
 #include <Eigen/Dense>
 #include <algorithm>
@@ -11,8 +11,8 @@
 #include <set>
 #include <utility>
 
-#include "report/parallel.hpp"
-#include "report/rigidity.hpp"
+#include "report/analysis/parallel.hpp"
+#include "report/analysis/rigidity.hpp"
 
 namespace quorlance::report {
 

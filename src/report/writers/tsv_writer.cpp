@@ -1,8 +1,8 @@
 #include <string>
 #include <vector>
 
-#include "report/text_format.hpp"
-#include "report/writers.hpp"
+#include "report/writers/text_format.hpp"
+#include "report/writers/writers.hpp"
 
 namespace quorlance::report {
 

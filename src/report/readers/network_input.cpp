@@ -1,4 +1,4 @@
-#include "report/network_input.hpp"
+#include "report/readers/network_input.hpp"
 
 #include <unordered_map>
 

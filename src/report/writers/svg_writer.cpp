@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "report/writers.hpp"
+#include "report/writers/writers.hpp"
 
 namespace quorlance::report {
 

@@ -2,9 +2,9 @@
 #include <string>
 #include <vector>
 
-#include "report/suggest_writer.hpp"
-#include "report/text_format.hpp"
-#include "report/writers.hpp"
+#include "report/writers/suggest_writer.hpp"
+#include "report/writers/text_format.hpp"
+#include "report/writers/writers.hpp"
 
 namespace quorlance::report {
 

@@ -1,4 +1,4 @@
-#include "report/output_files.hpp"
+#include "report/writers/output_files.hpp"
 
 #include <unistd.h>
 

@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "report/ensemble_file.hpp"
-#include "report/network_input.hpp"
+#include "report/readers/ensemble_file.hpp"
+#include "report/readers/network_input.hpp"
 
 namespace quorlance::report {
 

@@ -1,4 +1,4 @@
-#include "report/view_data.hpp"
+#include "report/writers/view_data.hpp"
 
 #include <Eigen/Dense>
 
@@ -10,7 +10,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "report/geometry.hpp"
+#include "report/analysis/geometry.hpp"
 
 namespace quorlance::report {
 

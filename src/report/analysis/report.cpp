@@ -1,4 +1,4 @@
-#include "report/report.hpp"
+#include "report/analysis/report.hpp"
 
 #include <Eigen/Dense>
 #include <algorithm>
@@ -12,11 +12,11 @@
 #include <stdexcept>
 #include <utility>
 
-#include "report/clustering.hpp"
-#include "report/geometry.hpp"
-#include "report/parallel.hpp"
-#include "report/rigidity.hpp"
-#include "report/statistics.hpp"
+#include "report/analysis/clustering.hpp"
+#include "report/analysis/geometry.hpp"
+#include "report/analysis/parallel.hpp"
+#include "report/analysis/rigidity.hpp"
+#include "report/analysis/statistics.hpp"
 
 namespace quorlance::report {
 

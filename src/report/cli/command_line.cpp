@@ -1,4 +1,4 @@
-#include "report/command_line.hpp"
+#include "report/cli/command_line.hpp"
 
 #include "quorlance/core/capacity.hpp"
 

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "report/geometry.hpp"
-#include "report/network_input.hpp"
+#include "report/analysis/geometry.hpp"
+#include "report/readers/network_input.hpp"
 
 namespace quorlance::report {
 

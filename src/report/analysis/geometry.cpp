@@ -1,11 +1,11 @@
-#include "report/geometry.hpp"
+#include "report/analysis/geometry.hpp"
 
 #include <Eigen/Dense>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
-#include "report/parallel.hpp"
+#include "report/analysis/parallel.hpp"
 
 namespace quorlance::report {
 

@@ -19,10 +19,10 @@
 #include <set>
 #include <string>
 
-#include "report/ensemble_file.hpp"
-#include "report/synthetic_job.hpp"
-#include "report/network_input.hpp"
-#include "report/report.hpp"
+#include "report/readers/ensemble_file.hpp"
+#include "report/bench/synthetic_job.hpp"
+#include "report/readers/network_input.hpp"
+#include "report/analysis/report.hpp"
 
 namespace {
 

@@ -9,15 +9,15 @@
 #include <string_view>
 
 #include "quorlance/core/paths.hpp"
-#include "report/command_line.hpp"
-#include "report/ensemble_file.hpp"
-#include "report/network_input.hpp"
-#include "report/output_files.hpp"
-#include "report/report.hpp"
-#include "report/suggest.hpp"
-#include "report/suggest_writer.hpp"
-#include "report/view_data.hpp"
-#include "report/writers.hpp"
+#include "report/cli/command_line.hpp"
+#include "report/readers/ensemble_file.hpp"
+#include "report/readers/network_input.hpp"
+#include "report/writers/output_files.hpp"
+#include "report/analysis/report.hpp"
+#include "report/analysis/suggest.hpp"
+#include "report/writers/suggest_writer.hpp"
+#include "report/writers/view_data.hpp"
+#include "report/writers/writers.hpp"
 
 int main(int argc, char** argv) {
   using namespace quorlance::report;

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "report/ensemble_file.hpp"
-#include "report/network_input.hpp"
-#include "report/report.hpp"
+#include "report/readers/ensemble_file.hpp"
+#include "report/readers/network_input.hpp"
+#include "report/analysis/report.hpp"
 #include "view/view_page.hpp"
 
 namespace quorlance::report {
