@@ -1,6 +1,7 @@
 // The whole public interface of the run library.
 #pragma once
 
+#include "quorlance/core/c_locale.hpp"
 #include "quorlance/core/capacity.hpp"
 #include "quorlance/core/console.hpp"
 #include "quorlance/core/error.hpp"

@@ -25,6 +25,7 @@
 #include "report/analysis/suggest.hpp"
 #include "report/writers/suggest_writer.hpp"
 #include "report/writers/writers.hpp"
+#include "quorlance/core/c_locale.hpp"
 
 namespace quorlance::python {
 
@@ -186,9 +187,7 @@ std::string list_text(const std::vector<std::string>& items) {
 
 std::string four_decimals(double v) {
   if (std::isnan(v)) return "NA";
-  char text[64];
-  std::snprintf(text, sizeof text, "%.4f", v);
-  return text;
+  return quorlance::fixed_text(v, 4);
 }
 
 const char* gain_unit(rp::SuggestRule rule) {
@@ -275,9 +274,7 @@ py::dict clusters_table(const ReportBox& b) {
     for (std::size_t k = 0; k < c.differing_labels.size(); ++k) {
       if (k > 0) s += ',';
       if (by) {
-        char text[32];
-        std::snprintf(text, sizeof text, "%.3f", c.differing_by[k]);
-        s += text;
+        s += quorlance::fixed_text(c.differing_by[k], 3);
       } else {
         s += std::to_string(number[static_cast<std::size_t>(c.differing_labels[k])]);
       }

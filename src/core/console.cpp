@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "quorlance/core/c_locale.hpp"
 #include "quorlance/core/error.hpp"
 
 namespace quorlance {
@@ -11,6 +12,7 @@ namespace quorlance {
 namespace {
 
 std::string vformat(const char* format, std::va_list args) {
+  const CLocaleScope c_locale;
   std::va_list copy;
   va_copy(copy, args);
   char small[512];

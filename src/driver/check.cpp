@@ -12,6 +12,7 @@
 #include <set>
 #include <string_view>
 
+#include "quorlance/core/c_locale.hpp"
 #include "quorlance/core/error.hpp"
 #include "quorlance/input/field_reader.hpp"
 #include "quorlance/output/output_file.hpp"
@@ -395,6 +396,7 @@ std::string output_state(const JobInput& input, const std::string& path) {
 }  // namespace
 
 std::vector<InputWarning> input_warnings(const JobInput& input) {
+  const CLocaleScope c_locale;  // strtol and strtod
   std::vector<InputWarning> warnings;
   const std::optional<std::string> positions = read_input_text(input.params.positions_path);
   if (positions) {

@@ -7,6 +7,8 @@
 #include <climits>
 #include <cstring>
 
+#include "quorlance/core/c_locale.hpp"
+
 namespace quorlance {
 
 namespace {
@@ -116,6 +118,7 @@ int read_string(std::FILE* in, std::string& out, const Console& console) {
 }
 
 int read_int(std::FILE* in) {
+  const CLocaleScope c_locale;
   long long value = 0;
   if (std::fscanf(in, "%lld", &value) != 1) value = 0;
   skip_lines(in, 1);
@@ -123,6 +126,7 @@ int read_int(std::FILE* in) {
 }
 
 double read_double(std::FILE* in) {
+  const CLocaleScope c_locale;
   double value = 0.0;
   if (std::fscanf(in, "%le", &value) != 1) value = 0.0;
   skip_lines(in, 1);
@@ -158,6 +162,7 @@ Switch read_bool(std::FILE* in, const Console& console) {
 }
 
 bool scan_int(std::FILE* in, int& out) {
+  const CLocaleScope c_locale;
   long long value = 0;
   if (std::fscanf(in, "%lli", &value) != 1) return false;
   out = saturate(value);
@@ -165,6 +170,7 @@ bool scan_int(std::FILE* in, int& out) {
 }
 
 bool scan_float(std::FILE* in, float& out) {
+  const CLocaleScope c_locale;
   float value = 0.0f;
   if (std::fscanf(in, "%g", &value) != 1) return false;
   out = value;

@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
-#include <cmath>
-#include <cstdio>
 
 namespace quorlance {
 
@@ -59,15 +57,10 @@ void TextWriter::integer(long long value, int width) {
 }
 
 void TextWriter::fixed(double value, int precision, int width) {
+  // to_chars spells the non-finite values as printf does ("inf", "-nan").
   char digits[400];
-  int length;
-  if (std::isfinite(value)) {
-    length = static_cast<int>(
-        std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, precision).ptr - digits);
-  } else {
-    // printf's spelling of the non-finite values
-    length = std::snprintf(digits, sizeof digits, "%.*f", precision, value);
-  }
+  const int length = static_cast<int>(
+      std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, precision).ptr - digits);
   reserve(static_cast<std::size_t>(width) + static_cast<std::size_t>(length));
   if (length < width) buffer_.append(static_cast<std::size_t>(width - length), ' ');
   buffer_.append(digits, static_cast<std::size_t>(length));

@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <mutex>
+#include <new>
+#include <system_error>
 #include <thread>
 
 #include "quorlance/core/error.hpp"
@@ -74,7 +77,6 @@ std::vector<ReplicaResult> run_replicas(const JobInput& input, int first_seed, i
   for (int r = 0; r < count; ++r) results[r].seed = first_seed + r;
   const long long per_replica = static_cast<long long>(input.params.n_configs) * (input.params.fluctuation_on() ? 2 : 1);
   SetProgress progress(console, per_replica * count);
-  progress.start();
 
   std::atomic<int> next{0};
   std::atomic<bool> cancelled{false};
@@ -115,8 +117,40 @@ std::vector<ReplicaResult> run_replicas(const JobInput& input, int first_seed, i
     }
   };
   {
+    // Every worker is started before any replica runs, so that a thread the
+    // system refuses ends the set with nothing computed or written.
+    std::mutex gate_mutex;
+    std::condition_variable gate;
+    enum class Gate { closed, open, abandoned } state = Gate::closed;
+    auto gated_worker = [&](int t) {
+      {
+        std::unique_lock lock(gate_mutex);
+        gate.wait(lock, [&] { return state != Gate::closed; });
+        if (state == Gate::abandoned) return;
+      }
+      worker(t);
+    };
     std::vector<std::jthread> pool;
-    for (int t = 1; t < n_threads; ++t) pool.emplace_back(worker, t);
+    std::string refused;
+    try {
+      pool.reserve(static_cast<std::size_t>(n_threads - 1));
+      for (int t = 1; t < n_threads; ++t) pool.emplace_back(gated_worker, t);
+    } catch (const std::system_error& e) {
+      refused = e.code().message();
+    } catch (const std::bad_alloc&) {
+      refused = "out of memory";
+    }
+    if (refused.empty()) progress.start();
+    {
+      const std::lock_guard lock(gate_mutex);
+      state = refused.empty() ? Gate::open : Gate::abandoned;
+    }
+    gate.notify_all();
+    if (!refused.empty()) {
+      pool.clear();  // joins the workers started, which do nothing
+      fail("\n\nERROR:  Could not start %d threads for the replicas (%s); try fewer --threads.\n\n", n_threads,
+           refused.c_str());
+    }
     worker(0);
   }
   if (cancelled) throw Cancelled();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <charconv>
 #include <cstdio>
 #include <iterator>
 #include <stdexcept>
@@ -84,8 +85,8 @@ void append_json_string(std::string& out, std::string_view text) {
 
 void append_fixed(std::string& out, double value, int decimals) {
   char buffer[400];  // room for the largest double in fixed notation
-  const int n = std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
-  std::string_view s(buffer, static_cast<std::size_t>(n));
+  const char* end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals).ptr;
+  std::string_view s(buffer, static_cast<std::size_t>(end - buffer));
   if (s.find('.') != std::string_view::npos) {
     while (s.back() == '0') s.remove_suffix(1);
     if (s.back() == '.') s.remove_suffix(1);
@@ -274,10 +275,9 @@ ViewTable default_label_table(const ViewData& d) {
     ViewTable::Row row;
     row.label = static_cast<int>(i);
     auto num = [](double v) {
-      char b[400];
       if (!std::isfinite(v)) return std::string("\xe2\x80\x93");
-      std::snprintf(b, sizeof b, "%.2f", v);
-      return std::string(b);
+      char b[400];
+      return std::string(b, std::to_chars(b, b + sizeof b, v, std::chars_format::fixed, 2).ptr);
     };
     std::string axes = "\xe2\x80\x93";
     if (l.has_axes) axes = num(l.half_axes[0]) + "/" + num(l.half_axes[1]) + "/" + num(l.half_axes[2]);

@@ -27,7 +27,8 @@ int usable_cpus();
 // percentage for the whole set and its cancel check stops every replica;
 // `watch` (may be null) is told of every replica's temporary files. A failed
 // replica does not stop the others. `options` chooses the replicas' stream
-// threads (see replica_stream_threads).
+// threads (see replica_stream_threads). Throws Error, before any replica
+// starts, when the system refuses one of the threads.
 std::vector<ReplicaResult> run_replicas(const JobInput& input, int first_seed, int count, int threads,
                                         const Console& console, TempFileWatch* watch = nullptr,
                                         RunOptions options = {});

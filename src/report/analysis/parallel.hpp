@@ -6,11 +6,36 @@
 #include <algorithm>
 #include <atomic>
 #include <exception>
+#include <future>
 #include <mutex>
+#include <new>
+#include <stdexcept>
+#include <string>
+#include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace quorlance::report {
+
+// A worker thread that the system would not start (too many threads, or no
+// address space for its stack): the report ends with this message, nothing
+// written, rather than with an abort.
+class ThreadStartError : public std::runtime_error {
+ public:
+  explicit ThreadStartError(const std::string& reason)
+      : std::runtime_error("cannot start a worker thread (" + reason + "); try fewer --threads") {}
+};
+
+// std::async that throws ThreadStartError when its thread cannot be started.
+template <class F>
+auto start_task(std::launch policy, F&& f) {
+  try {
+    return std::async(policy, std::forward<F>(f));
+  } catch (const std::system_error& e) {
+    throw ThreadStartError(e.code().message());
+  }
+}
 
 // The thread count to use for `requested` (0: one per hardware thread).
 inline int thread_count(int requested) {
@@ -48,8 +73,16 @@ void parallel_for(int n, int threads, const Body& body, int chunk = 1) {
     }
   };
   std::vector<std::thread> pool;
-  pool.reserve(static_cast<std::size_t>(workers - 1));
-  for (int t = 1; t < workers; ++t) pool.emplace_back(work);
+  try {
+    pool.reserve(static_cast<std::size_t>(workers - 1));
+    for (int t = 1; t < workers; ++t) pool.emplace_back(work);
+  } catch (const std::exception& e) {
+    // The threads already started stop at their next item.
+    next.store(n, std::memory_order_relaxed);
+    for (auto& t : pool) t.join();
+    const auto* system = dynamic_cast<const std::system_error*>(&e);
+    throw ThreadStartError(system != nullptr ? system->code().message() : std::string("out of memory"));
+  }
   work();
   for (auto& t : pool) t.join();
   if (failure) std::rethrow_exception(failure);

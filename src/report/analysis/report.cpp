@@ -17,6 +17,7 @@
 #include "report/analysis/parallel.hpp"
 #include "report/analysis/rigidity.hpp"
 #include "report/analysis/statistics.hpp"
+#include "quorlance/core/c_locale.hpp"
 
 namespace quorlance::report {
 
@@ -216,11 +217,7 @@ std::string list_labels(const Network& net, const std::vector<int>& labels, std:
   return english_list(names, limit);
 }
 
-std::string fixed(double v, int decimals) {
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.*f", decimals, v);
-  return buffer;
-}
+std::string fixed(double v, int decimals) { return quorlance::fixed_text(v, decimals); }
 
 Setup prepare(const Network& net, const std::vector<Ensemble>& ensembles, const Options& options, Report& r) {
   if (ensembles.empty()) throw std::invalid_argument("no ensemble to report on");
@@ -792,7 +789,7 @@ Report make_report(const Network& net, const std::vector<Ensemble>& ensembles, c
   // The rank takes a singular value decomposition of its own: it runs beside
   // everything up to the p-values, which need it.
   const auto policy = threads >= 2 ? std::launch::async : std::launch::deferred;
-  std::shared_future<RankResult> rank = std::async(policy, [&] {
+  std::shared_future<RankResult> rank = start_task(policy, [&] {
     const auto t = Clock::now();
     RankResult result = rigidity_rank(net, s.distinct_rows, rank_tolerance);
     r.timings.rank = seconds_since(t);
@@ -813,7 +810,7 @@ Report make_report(const Network& net, const std::vector<Ensemble>& ensembles, c
 
   // The pseudo-inverse at the best model: its factorization needs no rank,
   // only its truncation does.
-  std::future<InverseResult> inverse = std::async(threads >= 3 ? std::launch::async : std::launch::deferred, [&, rank] {
+  std::future<InverseResult> inverse = start_task(threads >= 3 ? std::launch::async : std::launch::deferred, [&, rank] {
     const auto t0 = Clock::now();
     RigidityInverse factor(rigidity_matrix(net, s.rigidity_rows, best, s.rigidity_weights));
     const RankResult& found = rank.get();

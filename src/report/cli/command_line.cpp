@@ -1,5 +1,6 @@
 #include "report/cli/command_line.hpp"
 
+#include "quorlance/core/c_locale.hpp"
 #include "quorlance/core/capacity.hpp"
 
 #include <cerrno>
@@ -14,6 +15,7 @@ namespace quorlance::report {
 namespace {
 
 double number_value(const std::string& option, const std::string& text) {
+  const quorlance::CLocaleScope c_locale;
   const char* begin = text.c_str();
   char* end = nullptr;
   errno = 0;

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <memory>
 
+#include "quorlance/core/c_locale.hpp"
+
 namespace quorlance::report {
 
 namespace {
@@ -65,6 +67,7 @@ std::string where(const std::string& path, int model, int atom) {
 }  // namespace
 
 Ensemble read_ensemble(const std::string& path, const Network& net) {
+  const quorlance::CLocaleScope c_locale;  // strtod's decimal point
   std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
   if (!file) throw EnsembleError("cannot open the ensemble file " + path);
   const int n = static_cast<int>(net.labels.size());
@@ -143,6 +146,7 @@ Ensemble read_ensemble(const std::string& path, const Network& net) {
 }
 
 std::string format_ensemble(const Ensemble& ensemble, const Network& net) {
+  const quorlance::CLocaleScope c_locale;
   std::string out;
   char buffer[128];
   for (int m = 0; m < ensemble.n_models; ++m) {

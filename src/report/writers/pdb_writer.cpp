@@ -1,11 +1,14 @@
 #include <cstdio>
 #include <string>
 
+#include "quorlance/core/c_locale.hpp"
+
 #include "report/writers/writers.hpp"
 
 namespace quorlance::report {
 
 std::string placed_pdb(const Report& r, const Network& net) {
+  const quorlance::CLocaleScope c_locale;
   std::string out;
   char line[160];
   std::snprintf(line, sizeof line, "REMARK   1 QUORLANCE-REPORT %s: THE BEST MODEL OF %zu CLUSTER%s\n", name(r.verdict),

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "report/writers/text_format.hpp"
+#include "quorlance/core/c_locale.hpp"
 
 namespace quorlance::report {
 
@@ -127,6 +128,7 @@ std::string suggest_summary(const Suggestions& s, const Report& r, const Network
         }
         const std::string pair = std::to_string(p.number_a) + "-" + std::to_string(p.number_b);
         const std::string expected = fixed_or_na(p.expected, 1) + "+-" + fixed_or_na(p.spread, 1);
+        const quorlance::CLocaleScope c_locale;
         char line[256];
         // Labels that do not fit in the line are left to the TSV file.
         for (;;) {

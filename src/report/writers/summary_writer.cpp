@@ -8,6 +8,7 @@
 #include "report/writers/suggest_writer.hpp"
 #include "report/writers/text_format.hpp"
 #include "report/writers/writers.hpp"
+#include "quorlance/core/c_locale.hpp"
 
 namespace quorlance::report {
 
@@ -18,6 +19,7 @@ constexpr std::size_t head_rows = 8;
 
 std::string printf_string(const char* format, ...) __attribute__((format(printf, 1, 2)));
 std::string printf_string(const char* format, ...) {
+  const quorlance::CLocaleScope c_locale;
   char buffer[512];
   va_list args;
   va_start(args, format);

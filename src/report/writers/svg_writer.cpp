@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "report/writers/writers.hpp"
+#include "quorlance/core/c_locale.hpp"
 
 namespace quorlance::report {
 
@@ -15,6 +16,7 @@ constexpr int palette_size = 8;
 const char* const other_colour = "#9a9a9a";
 
 std::string format(const char* f, double v) {
+  const quorlance::CLocaleScope c_locale;
   char buffer[64];
   std::snprintf(buffer, sizeof buffer, f, v);
   return buffer;
@@ -32,9 +34,7 @@ double nice_step(double range, int ticks) {
 
 std::string tick_label(double v, double step) {
   const int decimals = step >= 1.0 ? 0 : static_cast<int>(std::ceil(-std::log10(step) - 1e-9));
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%.*f", decimals, v);
-  return buffer;
+  return quorlance::fixed_text(v, decimals);
 }
 
 class Svg {

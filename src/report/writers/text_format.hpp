@@ -1,9 +1,10 @@
-// Number formatting shared by the writers.
+// Number formatting shared by the writers, the same in every locale.
 #pragma once
 
 #include <cmath>
-#include <cstdio>
 #include <string>
+
+#include "quorlance/core/c_locale.hpp"
 
 namespace quorlance::report {
 
@@ -11,28 +12,22 @@ namespace quorlance::report {
 inline std::string fixed_or_na(double v, int decimals) {
   if (std::isnan(v)) return "NA";
   if (std::isinf(v)) return v > 0 ? "inf" : "-inf";
-  char buffer[64];
   // No "-0.0" for a value that rounds to zero.
   if (std::fabs(v) < 0.5 * std::pow(10.0, -decimals)) v = 0.0;
-  std::snprintf(buffer, sizeof buffer, "%.*f", decimals, v);
-  return buffer;
+  return quorlance::fixed_text(v, decimals);
 }
 
 // Six significant digits (p-values span hundreds of decades).
 inline std::string general_or_na(double v) {
   if (std::isnan(v)) return "NA";
   if (std::isinf(v)) return v > 0 ? "inf" : "-inf";
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.6g", v);
-  return buffer;
+  return quorlance::general_text(v, 6);
 }
 
 // JSON numbers: null for what JSON cannot hold.
 inline std::string json_number(double v) {
   if (!std::isfinite(v)) return "null";
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.10g", v);
-  return buffer;
+  return quorlance::general_text(v, 10);
 }
 
 }  // namespace quorlance::report

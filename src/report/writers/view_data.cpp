@@ -11,6 +11,7 @@
 #include <stdexcept>
 
 #include "report/analysis/geometry.hpp"
+#include "quorlance/core/c_locale.hpp"
 
 namespace quorlance::report {
 
@@ -21,16 +22,12 @@ std::size_t at(int i) { return static_cast<std::size_t>(i); }
 std::string fixed(double v, int decimals) {
   if (std::isinf(v)) return "\xe2\x88\x9e";  // infinity sign
   if (!std::isfinite(v)) return "\xe2\x80\x93";  // en dash
-  char b[64];
-  std::snprintf(b, sizeof b, "%.*f", decimals, v);
-  return b;
+  return quorlance::fixed_text(v, decimals);
 }
 
 std::string general(double v) {
   if (!std::isfinite(v)) return "\xe2\x80\x93";
-  char b[64];
-  std::snprintf(b, sizeof b, "%.3g", v);
-  return b;
+  return quorlance::general_text(v, 3);
 }
 
 std::string base_name(const std::string& path) {
