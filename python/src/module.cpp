@@ -90,28 +90,10 @@ double as_decimal(float f) {
 // ---------------------------------------------------------------------------
 // Jobs from arrays, checked as the readers check the files
 
-void check_parameters(const Parameters& p) {
-  if (p.n_configs > max_configs) {
-    fail("\n\nERROR:  number of configurations must smaller than %i\n\n", max_configs);
-  }
-  if (p.n_configs <= 0) fail("\n\nERROR:  number of configurations must be larger than 1\n\n");
-  if (!(p.grad_threshold > 0.0 && p.grad_threshold <= 1.0)) {
-    fail("\n\nERROR:  Gradient Threshold must be larger than 0.0 and smaller than 1.0\n\n");
-  }
-  if (p.do_fluctuation != Switch::off) {
-    if (p.n_diffusion_steps < 1) fail("\n\nERROR:  number of diffusion steps must be larger than 0.\n\n");
-    if (p.n_diffusion_steps > max_diffusion_steps) {
-      fail("\n\nERROR:  number of diffusion steps must be smaller than %i.\n\n", max_diffusion_steps);
-    }
-  }
-}
-
-void check_seed(long long seed) {
-  if (!seed_accepted(seed)) {
-    fail("\n\nERROR: Seed %lld is not accepted: the seeds from %d to %d and from %d to %d give every random "
-         "stream once.\n\n",
-         seed, seed_low_first, seed_low_last, seed_high_first, seed_high_last);
-  }
+// Values outside the int range or the count the program would hold are
+// cut off by the caller's checks, not wrapped.
+int clamped_count(long long v) {
+  return static_cast<int>(std::clamp<long long>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 int saturated_int(std::int64_t v) {
@@ -120,14 +102,9 @@ int saturated_int(std::int64_t v) {
   return static_cast<int>(v);
 }
 
-// Values outside the int range or the count the program would hold are
-// cut off by the caller's checks, not wrapped.
-int clamped_count(long long v) {
-  return static_cast<int>(std::clamp<long long>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-}
-
 // The label table, checked label by label in the positions reader's order
-// and with its messages.
+// and with its checks. A number is a label here, never the end of a list,
+// so 0 is refused too, and so is a number an int cannot hold.
 LabelTable labels_from_arrays(const Ints& numbers, const Ints& known, const Ints& fit, const Doubles& xyz,
                               const Console& console) {
   const auto n = numbers.shape(0);
@@ -144,8 +121,7 @@ LabelTable labels_from_arrays(const Ints& numbers, const Ints& known, const Ints
            std::numeric_limits<int>::max());
     }
     const int id = static_cast<int>(number);
-    if (kn(i) != 0 && kn(i) != 1) fail("\n\nERROR:  Switch to indicate known atom positions must be 0 or 1\n\n");
-    if (ft(i) != 0 && ft(i) != 1) fail("\n\nERROR:  Switch to indicate labels for fitting must be 0 or 1\n\n");
+    check_label_entry(id, saturated_int(kn(i)), saturated_int(ft(i)));
     float x = 0.0f;
     float y = 0.0f;
     float z = 0.0f;
@@ -154,12 +130,10 @@ LabelTable labels_from_arrays(const Ints& numbers, const Ints& known, const Ints
       float* v[3] = {&x, &y, &z};
       for (int k = 0; k < 3; ++k) {
         *v[k] = as_read(c(i, k));
-        if (!(*v[k] > -1000.0f && *v[k] < 1000.0f)) {
-          fail("\n\nERROR:  %s-coordinate of label %i is too large.\n\n", axis[k], id);
-        }
+        check_coordinate(*v[k], axis[k], id);
       }
     }
-    if (t.n_labels == max_labels) fail("\n\nERROR:  Too many position labels defined ( max %i )\n\n", max_labels);
+    check_label_room(t.n_labels);
     t.label_id[t.n_labels] = id;
     t.label_known[t.n_labels] = static_cast<int>(kn(i));
     t.label_fit[t.n_labels] = static_cast<int>(ft(i));
@@ -168,19 +142,11 @@ LabelTable labels_from_arrays(const Ints& numbers, const Ints& known, const Ints
     t.known_z[t.n_labels] = z;
     ++t.n_labels;
   }
-  if (t.n_labels <= 2) fail("\n\nERROR:  number of labels must be larger than 2.\n\n");
-  t.list_fit_labels();
-  if (t.n_fit() < min_fit_labels) fail("\n\nERROR:  At least 3 labels must be marked for fitting.\n\n");
-  for (int i = 0; i < t.n_labels; ++i) {
-    if (t.label_known[i] == 1 && t.label_fit[i] == 0) {
-      console.write("\n\nWARNING:  There are positions declared \"known\", which are not used for fitting !!\n\n");
-      break;
-    }
-  }
+  check_label_table(t, console);
   return t;
 }
 
-// The distance table, checked pair by pair as the distance reader checks it.
+// The distance table, checked as the distance reader checks it.
 DistanceTable pairs_from_arrays(const LabelTable& labels, const Ints& a, const Ints& b, const Doubles& distance,
                                 const Doubles& sigma) {
   const auto n = a.shape(0);
@@ -190,27 +156,14 @@ DistanceTable pairs_from_arrays(const LabelTable& labels, const Ints& a, const I
   const auto ps = sigma.unchecked<1>();
   DistanceTable t;
   for (py::ssize_t p = 0; p < n; ++p) {
-    if (t.n_pairs == max_pairs) fail("\n\nERROR:  Too many distance pairs defined ( max %i )\n\n", max_pairs);
+    check_pair_room(t.n_pairs);
     t.pair_label_a[t.n_pairs] = saturated_int(pa(p));
     t.pair_label_b[t.n_pairs] = saturated_int(pb(p));
     t.pair_distance[t.n_pairs] = as_read(pd(p));
     t.pair_error[t.n_pairs] = as_read(ps(p));
     ++t.n_pairs;
   }
-  auto defined = [&](int number) {
-    for (int i = 0; i < labels.n_labels; ++i) {
-      if (labels.label_id[i] == number) return true;
-    }
-    return false;
-  };
-  for (int p = 0; p < t.n_pairs; ++p) {
-    if (!defined(t.pair_label_a[p])) fail("\n\nERROR:  Label %i not defined in positions file.\n\n", t.pair_label_a[p]);
-    if (!defined(t.pair_label_b[p])) fail("\n\nERROR:  Label %i not defined in positions file.\n\n", t.pair_label_b[p]);
-    if (!std::isfinite(t.pair_distance[p]) || !std::isfinite(t.pair_error[p])) {
-      fail("\n\nERROR:  Distances and uncertainties must be finite numbers.\n\n");
-    }
-    if (static_cast<double>(t.pair_distance[p]) < 0.001) fail("\n\nERROR:  Distances must be larger than 0.0 .\n\n");
-  }
+  check_pair_table(t, labels);
   return t;
 }
 
@@ -299,6 +252,11 @@ Input read_control(const fs::path& path, py::object messages) {
     py::gil_scoped_release release;
     try {
       in.job = read_job(path.string(), console);
+      // As the program says them, once every check has passed.
+      for (const InputWarning& w : run_warnings(in.job)) {
+        console.write("\n");
+        console.write(warning_line(w));
+      }
     } catch (const Error& e) {
       failure = e.what();
     }
@@ -306,6 +264,7 @@ Input read_control(const fs::path& path, py::object messages) {
   bridge.raise_pending();
   if (failure) raise_program_error("InputError", *failure);
   in.warnings = warnings_in(bridge.text());
+  for (const InputWarning& w : run_warnings(in.job)) in.warnings.push_back(trimmed(warning_line(w)));
   return in;
 }
 
@@ -328,7 +287,7 @@ Input make_input(const Ints& numbers, const Ints& known, const Ints& fit, const 
     const Console console = bridge.console();
     // The arrays are read with the GIL held: they are Python objects.
     try {
-      check_seed(seed);
+      check_seeds(seed, 1);
       Parameters& p = in.job.params;
       p.n_configs = clamped_count(n_configs);
       p.grad_threshold = threshold;
@@ -336,7 +295,9 @@ Input make_input(const Ints& numbers, const Ints& known, const Ints& fit, const 
       p.n_diffusion_steps = clamped_count(diffusion_steps);
       p.do_mirror = mirror ? Switch::on : Switch::off;
       p.do_povray = scene ? Switch::on : Switch::off;
-      check_parameters(p);
+      check_config_count(p.n_configs);
+      check_threshold(p.grad_threshold);
+      check_diffusion_steps(p.do_fluctuation, p.n_diffusion_steps);
       in.job.labels = labels_from_arrays(numbers, known, fit, xyz, console);
       in.job.distances = pairs_from_arrays(in.job.labels, a, b, distance, sigma);
       in.job.file_pairs = in.job.distances.n_pairs;
@@ -359,7 +320,7 @@ Result run(const Input& in, long long seed, py::object progress, py::object mess
   {
     std::optional<std::string> failure;
     try {
-      check_seed(seed);
+      check_seeds(seed, 1);
     } catch (const Error& e) {
       failure = e.what();
     }

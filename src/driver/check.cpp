@@ -3,16 +3,13 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <optional>
 #include <set>
 #include <string_view>
 
-#include "quorlance/core/c_locale.hpp"
 #include "quorlance/core/error.hpp"
 #include "quorlance/input/field_reader.hpp"
 #include "quorlance/output/output_file.hpp"
@@ -30,154 +27,6 @@ constexpr double nm_known_median = 20.0;
 // smallest-uncertainty start value.
 constexpr double unheld_step = 9999.0 / 2.0;
 
-// Line numbers of offsets into a text.
-class Lines {
- public:
-  explicit Lines(const std::string& text) : text_(text) {
-    starts_.push_back(0);
-    for (std::size_t i = 0; i < text.size(); ++i) {
-      if (text[i] == '\n') starts_.push_back(i + 1);
-    }
-  }
-  int line_of(std::size_t offset) const {
-    return static_cast<int>(std::upper_bound(starts_.begin(), starts_.end(), offset) - starts_.begin());
-  }
-  int count() const { return static_cast<int>(starts_.size()); }
-  std::string_view line(int n) const {
-    const std::size_t begin = starts_[static_cast<std::size_t>(n - 1)];
-    const std::size_t end = n < count() ? starts_[static_cast<std::size_t>(n)] - 1 : text_.size();
-    return std::string_view(text_).substr(begin, end - begin);
-  }
-
- private:
-  const std::string& text_;
-  std::vector<std::size_t> starts_;
-};
-
-bool is_scanf_space(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
-
-// The offset of the next token (the blanks before it consumed, as the
-// conversions would), or nothing at the end of the text.
-std::optional<std::size_t> next_token(std::FILE* in) {
-  int c;
-  do {
-    c = std::getc(in);
-  } while (c != EOF && is_scanf_space(c));
-  if (c == EOF) return std::nullopt;
-  std::ungetc(c, in);
-  return static_cast<std::size_t>(std::ftell(in));
-}
-
-std::vector<std::string> fields(std::string_view line) {
-  std::vector<std::string> out;
-  std::size_t at = 0;
-  while (at < line.size()) {
-    while (at < line.size() && is_scanf_space(static_cast<unsigned char>(line[at]))) ++at;
-    const std::size_t begin = at;
-    while (at < line.size() && !is_scanf_space(static_cast<unsigned char>(line[at]))) ++at;
-    if (at > begin) out.emplace_back(line.substr(begin, at - begin));
-  }
-  return out;
-}
-
-std::optional<long> as_integer(const std::string& s) {
-  char* end = nullptr;
-  errno = 0;
-  const long v = std::strtol(s.c_str(), &end, 0);
-  if (end == s.c_str() || *end != '\0' || errno != 0) return std::nullopt;
-  return v;
-}
-
-// A number, a decimal comma taken as a point.
-bool is_number(std::string s) {
-  std::replace(s.begin(), s.end(), ',', '.');
-  char* end = nullptr;
-  std::strtod(s.c_str(), &end);
-  return end != s.c_str() && *end == '\0';
-}
-
-bool looks_like_pair(std::string_view line) {
-  const auto f = fields(line);
-  return f.size() >= 4 && as_integer(f[0]) && as_integer(f[1]) && is_number(f[2]) && is_number(f[3]);
-}
-
-bool looks_like_label(std::string_view line) {
-  const auto f = fields(line);
-  if (f.size() < 3 || !as_integer(f[0])) return false;
-  const auto known = as_integer(f[1]);
-  const auto fit = as_integer(f[2]);
-  if (!known || !fit || (*known != 0 && *known != 1) || (*fit != 0 && *fit != 1)) return false;
-  return *known == 0 || (f.size() >= 6 && is_number(f[3]) && is_number(f[4]) && is_number(f[5]));
-}
-
-bool first_field_is(std::string_view line, long value) {
-  const auto f = fields(line);
-  return !f.empty() && as_integer(f[0]) == value;
-}
-
-// Where a list stopped: at its end marker, at the end of the text, or at
-// text that is no number (offset of that text).
-struct ListEnd {
-  bool marker = false;
-  std::optional<std::size_t> offset;
-};
-
-struct ListKind {
-  const char* name;     // "distance list"
-  const char* entry;    // "distance pair"
-  const char* entries;  // "distance pairs"
-  bool (*looks_like)(std::string_view);
-  long end_number;  // the first number that ends the list on purpose
-};
-
-// The text of a warning's quote, cut to a length that fits a line.
-std::string quoted(const std::string& text, std::size_t begin, std::size_t end) {
-  constexpr std::size_t longest = 40;
-  if (end - begin <= longest) return text.substr(begin, end - begin);
-  return text.substr(begin, longest) + "...";
-}
-
-// A list that text ends before the file does: a decimal comma always (it
-// also cut the number before it), a comment or other text when lines after
-// it still look like entries.
-void warn_of_early_end(const std::string& file, const std::string& text, const Lines& lines, const ListEnd& end,
-                       const ListKind& kind, std::vector<InputWarning>& out) {
-  if (end.marker || !end.offset) return;
-  const std::size_t at = *end.offset;
-  const int stop_line = lines.line_of(at);
-  int later = 0;
-  int first_later = 0;
-  for (int n = stop_line + 1; n <= lines.count(); ++n) {
-    if (first_field_is(lines.line(n), kind.end_number)) break;
-    if (!kind.looks_like(lines.line(n))) continue;
-    if (later++ == 0) first_later = n;
-  }
-  std::string what;
-  if (text[at] == ',') {
-    std::size_t begin = at;
-    while (begin > 0 && !is_scanf_space(static_cast<unsigned char>(text[begin - 1]))) --begin;
-    std::size_t stop = at;
-    while (stop < text.size() && !is_scanf_space(static_cast<unsigned char>(text[stop]))) ++stop;
-    what = format_text("decimal comma in '%s': the number is read only up to the comma, and the %s ends there",
-                       quoted(text, begin, stop).c_str(), kind.name);
-  } else if (later == 0) {
-    return;
-  } else if (text[at] == '#') {
-    what = format_text("a comment ends the %s", kind.name);
-  } else {
-    std::size_t stop = at;
-    while (stop < text.size() && !is_scanf_space(static_cast<unsigned char>(text[stop]))) ++stop;
-    what = format_text("'%s' is not a number and ends the %s", quoted(text, at, stop).c_str(), kind.name);
-  }
-  if (later == 1) {
-    what += format_text("; the line below that looks like a %s (line %d) is not read", kind.entry, first_later);
-  } else if (later > 1) {
-    what += format_text("; the %d lines below that look like %s (from line %d) are not read", later, kind.entries,
-                        first_later);
-  }
-  out.push_back({file, stop_line, what});
-}
-
 struct LabelLine {
   int id;
   int line;
@@ -193,7 +42,7 @@ struct PairLine {
 
 // The positions file read again as the run reads it, with the line of
 // each label.
-std::vector<LabelLine> scan_positions(const std::string& text, const Lines& lines, ListEnd& end) {
+std::vector<LabelLine> scan_positions(const std::string& text, const TextLines& lines) {
   std::vector<LabelLine> labels;
   const InputFile file = open_text(text);
   if (!file) return labels;
@@ -205,7 +54,7 @@ std::vector<LabelLine> scan_positions(const std::string& text, const Lines& line
     int known = 0;
     int fit = 0;
     float x = 0.0f;
-    const bool have_id = scan_int(in, id);
+    (void)scan_int(in, id);
     (void)scan_int(in, known);
     (void)scan_int(in, fit);
     if (known == 1) {
@@ -213,18 +62,14 @@ std::vector<LabelLine> scan_positions(const std::string& text, const Lines& line
     } else {
       skip_lines(in, 1);
     }
-    if (id == 0) {
-      end.marker = have_id;
-      end.offset = at;
-      break;
-    }
+    if (id == 0) break;
     labels.push_back({id, at ? lines.line_of(*at) : lines.count()});
   }
   return labels;
 }
 
 // The distance file read again as the run reads it, with the line of each pair.
-std::vector<PairLine> scan_distances(const std::string& text, const Lines& lines, ListEnd& end) {
+std::vector<PairLine> scan_distances(const std::string& text, const TextLines& lines) {
   std::vector<PairLine> pairs;
   const InputFile file = open_text(text);
   if (!file) return pairs;
@@ -240,18 +85,11 @@ std::vector<PairLine> scan_distances(const std::string& text, const Lines& lines
     (void)scan_int(in, b);
     (void)scan_float(in, distance);
     (void)scan_float(in, error);
-    if (!have_first || a == end_of_distances) {
-      end.marker = have_first;
-      end.offset = at;
-      break;
-    }
+    if (!have_first || a == end_of_distances) break;
     pairs.push_back({a, b, distance, error, at ? lines.line_of(*at) : lines.count()});
   }
   return pairs;
 }
-
-const ListKind label_list{"label list", "label", "labels", looks_like_label, 0};
-const ListKind distance_list{"distance list", "distance pair", "distance pairs", looks_like_pair, end_of_distances};
 
 void warn_of_labels(const JobInput& input, const std::vector<LabelLine>& listed, std::vector<InputWarning>& out) {
   const LabelTable& labels = input.labels;
@@ -396,24 +234,21 @@ std::string output_state(const JobInput& input, const std::string& path) {
 }  // namespace
 
 std::vector<InputWarning> input_warnings(const JobInput& input) {
-  const CLocaleScope c_locale;  // strtol and strtod
   std::vector<InputWarning> warnings;
   const std::optional<std::string> positions = read_input_text(input.params.positions_path);
   if (positions) {
-    const Lines lines(*positions);
-    ListEnd end;
-    const std::vector<LabelLine> listed = scan_positions(*positions, lines, end);
-    warn_of_early_end(input.params.positions_path, *positions, lines, end, label_list, warnings);
+    const TextLines lines(*positions);
+    const std::vector<LabelLine> listed = scan_positions(*positions, lines);
+    if (input.labels_end) warnings.push_back(input.labels_end->warning);
     warn_of_labels(input, listed, warnings);
   }
   const std::optional<std::string> distances = read_input_text(input.params.distances_path);
   if (distances) {
-    const Lines lines(*distances);
-    ListEnd end;
-    const std::vector<PairLine> pairs = scan_distances(*distances, lines, end);
+    const TextLines lines(*distances);
+    const std::vector<PairLine> pairs = scan_distances(*distances, lines);
     const std::size_t first = warnings.size();
     warn_of_pairs(input, pairs, warnings);
-    warn_of_early_end(input.params.distances_path, *distances, lines, end, distance_list, warnings);
+    if (input.pairs_end) warnings.push_back(input.pairs_end->warning);
     std::stable_sort(warnings.begin() + static_cast<long>(first), warnings.end(),
                      [](const InputWarning& a, const InputWarning& b) { return a.line < b.line; });
   }

@@ -6,15 +6,10 @@
 #include <vector>
 
 #include "quorlance/core/console.hpp"
+#include "quorlance/input/list_end.hpp"
 #include "quorlance/run/job.hpp"
 
 namespace quorlance {
-
-struct InputWarning {
-  std::string file;  // as the control file names it
-  int line = 0;
-  std::string text;
-};
 
 // The likely mistakes of inputs that were read without error, positions
 // file first, each file in line order. The files are read a second time.

@@ -6,6 +6,7 @@
 #include "driver/options.hpp"
 #include "quorlance/core/capacity.hpp"
 #include "quorlance/core/error.hpp"
+#include "quorlance/input/checks.hpp"
 #include "quorlance/run/job.hpp"
 #include "quorlance/run/replicas.hpp"
 #include "quorlance/version.hpp"
@@ -23,16 +24,6 @@ constexpr const char* banner =
 constexpr const char* usage = "\n  Usage :  quorlance <InputFileName> \n\n";
 
 constexpr const char* out_of_memory = "\n\nERROR:  Out of memory.\n\n";
-
-void check_seeds(long long first, int count) {
-  for (long long s = first; s < first + count; ++s) {
-    if (!seed_accepted(s)) {
-      fail("\n\nERROR: Seed %lld is not accepted: the seeds from %d to %d and from %d to %d give every random "
-           "stream once.\n\n",
-           s, seed_low_first, seed_low_last, seed_high_first, seed_high_last);
-    }
-  }
-}
 
 // A replica's announcements of its files and its warnings, one line each.
 std::string replica_summary(const ReplicaResult& r) {
@@ -69,6 +60,14 @@ int run_replica_set(const JobInput& input, const Options& o, const Console& cons
   }
   if (status == 0) console.write("\n");
   return status;
+}
+
+// What the run says of its inputs once every check has passed.
+void say_run_warnings(const JobInput& input, const Console& console) {
+  for (const InputWarning& w : run_warnings(input)) {
+    console.write("\n");
+    console.write(warning_line(w));
+  }
 }
 
 // The seeds of the runs the options ask for.
@@ -109,10 +108,14 @@ int run_program(int argc, const char* const* argv, const Console& console, const
     check_seeds(o.seed_given ? o.seed : default_seed, std::max(1, o.replicas));
     JobInput input = read_job(o.files[0], console);
     if (o.check) return run_check(input, run_seeds(o), console, output);
-    if (o.replicas > 0) return run_replica_set(input, o, console, temp_files);
+    if (o.replicas > 0) {
+      say_run_warnings(input, console);
+      return run_replica_set(input, o, console, temp_files);
+    }
     const int seed = static_cast<int>(o.seed_given ? o.seed : default_seed);
     // Before the long computation: files that cannot be written are said now.
     check_outputs(input, output_paths(input, seed));
+    say_run_warnings(input, console);
     Job job(std::move(input), seed, RunOptions{o.stream_thread});
     job.compute(console);
     job.write_outputs(console, temp_files);

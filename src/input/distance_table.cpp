@@ -7,22 +7,12 @@
 #include <vector>
 
 #include "quorlance/core/error.hpp"
+#include "quorlance/input/checks.hpp"
 #include "quorlance/input/field_reader.hpp"
 
 namespace quorlance {
 
 namespace {
-
-[[noreturn]] void too_many_pairs() {
-  fail("\n\nERROR:  Too many distance pairs defined ( max %i )\n\n", max_pairs);
-}
-
-bool label_defined(const LabelTable& labels, int number) {
-  for (int i = 0; i < labels.n_labels; ++i) {
-    if (labels.label_id[i] == number) return true;
-  }
-  return false;
-}
 
 struct NewPair {
   int a;
@@ -38,7 +28,8 @@ std::uint64_t label_pair_key(int a, int b) {
          static_cast<std::uint32_t>(b);
 }
 
-DistanceTable read_distances(const std::string& path, const LabelTable& labels, const Console& console) {
+DistanceTable read_distances(const std::string& path, const LabelTable& labels, const Console& console,
+                             std::optional<EarlyEnd>* early) {
   console.say("  Reading distance pairs from file    %s ...\n ", path.c_str());
   DistanceTable t;
   auto& pair_label_a = t.pair_label_a;
@@ -51,7 +42,9 @@ DistanceTable read_distances(const std::string& path, const LabelTable& labels, 
     if (!file) fail("\n\nERROR: Could not read from file %s\n\n", path.c_str());
     std::FILE* in = file.get();
     skip_comment_header(in);
+    ListEnd end;
     for (;;) {
+      const std::optional<std::size_t> at = next_token(in);
       int a = 0;
       int b = 0;
       float distance = 0.0f;
@@ -60,30 +53,21 @@ DistanceTable read_distances(const std::string& path, const LabelTable& labels, 
       (void)scan_int(in, b);
       (void)scan_float(in, distance);
       (void)scan_float(in, error);
-      if (!have_first || a == end_of_distances) break;
-      if (n_pairs == max_pairs) too_many_pairs();
+      if (!have_first || a == end_of_distances) {
+        end = {have_first, at};
+        break;
+      }
+      check_pair_room(n_pairs);
       pair_label_a[n_pairs] = a;
       pair_label_b[n_pairs] = b;
       pair_distance[n_pairs] = distance;
       pair_error[n_pairs] = error;
       ++n_pairs;
     }
+    if (early != nullptr) *early = early_end(path, *file.get_deleter().text, end, ListKind::distances);
   }
 
-  for (int p = 0; p < n_pairs; ++p) {
-    if (!label_defined(labels, pair_label_a[p])) {
-      fail("\n\nERROR:  Label %i not defined in positions file.\n\n", pair_label_a[p]);
-    }
-    if (!label_defined(labels, pair_label_b[p])) {
-      fail("\n\nERROR:  Label %i not defined in positions file.\n\n", pair_label_b[p]);
-    }
-    if (!std::isfinite(pair_distance[p]) || !std::isfinite(pair_error[p])) {
-      fail("\n\nERROR:  Distances and uncertainties must be finite numbers.\n\n");
-    }
-    if (static_cast<double>(pair_distance[p]) < 0.001) {
-      fail("\n\nERROR:  Distances must be larger than 0.0 .\n\n");
-    }
-  }
+  check_pair_table(t, labels);
   return t;
 }
 
@@ -109,7 +93,7 @@ void add_known_distances(const LabelTable& labels, DistanceTable& distances) {
       if (label_known[j] != 1) continue;
       if (listed.count(label_pair_key(label_id[i], label_id[j])) != 0) continue;
       // Past the table's capacity already: no need to collect the rest.
-      if (n_pairs + static_cast<int>(added.size()) == max_pairs) too_many_pairs();
+      check_pair_room(n_pairs + static_cast<int>(added.size()));
       const double dx = static_cast<double>(known_x[i]) - static_cast<double>(known_x[j]);
       const double dy = static_cast<double>(known_y[i]) - static_cast<double>(known_y[j]);
       const double dz = static_cast<double>(known_z[i]) - static_cast<double>(known_z[j]);

@@ -13,11 +13,19 @@ JobInput read_job(const std::string& control_path, const Console& console) {
   JobInput input;
   input.control_path = control_path;
   input.params = read_parameters(control_path, console);
-  input.labels = read_positions(input.params.positions_path, console);
-  input.distances = read_distances(input.params.distances_path, input.labels, console);
+  input.labels = read_positions(input.params.positions_path, console, &input.labels_end);
+  input.distances = read_distances(input.params.distances_path, input.labels, console, &input.pairs_end);
   input.file_pairs = input.distances.n_pairs;
   add_known_distances(input.labels, input.distances);
   return input;
+}
+
+std::vector<InputWarning> run_warnings(const JobInput& input) {
+  std::vector<InputWarning> out;
+  for (const std::optional<EarlyEnd>* e : {&input.labels_end, &input.pairs_end}) {
+    if (*e && (*e)->said_by_run) out.push_back((*e)->warning);
+  }
+  return out;
 }
 
 OutputPaths output_paths(const JobInput& input, int seed) {

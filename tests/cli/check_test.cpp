@@ -109,6 +109,7 @@ TEST(Check, EverySilentMistakeIsWarnedWithFileAndLine) {
     const char* what;
     Job job;
     std::vector<std::string> warnings;
+    bool said_by_run = false;  // the run gives the (one) warning too
   };
   auto with_distances = [](std::string d) {
     Job job;
@@ -122,6 +123,8 @@ TEST(Check, EverySilentMistakeIsWarnedWithFileAndLine) {
   };
   Job unheld_with_fluctuation = with_positions("1 1 1 0 0 0\n2 1 1 30 0 0\n3 1 1 0 30 0\n4 0 1\n5 0 1\n0\n");
   unheld_with_fluctuation.control.fluctuation = "TRUE";
+  Job comma_in_coordinate = with_positions("1 1 1 0 0 0\n2 1 1 30 0 0\n3 1 1 0 30 0\n4 0 1\n5 1 1 10,5 10 10\n6 0 1\n0\n");
+  comma_in_coordinate.distances = clean_distances + "4 5 20 1\n";
   const std::string header = "# a b distance error\n";
   const Case cases[] = {
       {"a clean job", {}, {}},
@@ -136,11 +139,31 @@ TEST(Check, EverySilentMistakeIsWarnedWithFileAndLine) {
       {"a decimal comma in mid-list",
        with_distances("1 4 20,5 1\n2 4 20 1\n3 4 20 1\n"),
        {"distances.dat:1: warning: decimal comma in '20,5': the number is read only up to the comma, and the "
-        "distance list ends there; the 2 lines below that look like distance pairs (from line 2) are not read"}},
+        "distance list ends there; the 2 lines below that look like distance pairs (from line 2) are not read"},
+       true},
+      {"a decimal comma in an uncertainty, the header before it",
+       with_distances(header + "1 4 20 1\n2 4 20 1,5\n\n3 4 20 1\n-9999 0 0 0\n"),
+       {"distances.dat:3: warning: decimal comma in '1,5': the number is read only up to the comma, and the "
+        "distance list ends there; the line below that looks like a distance pair (line 5) is not read"},
+       true},
+      {"a decimal comma before the end marker only",
+       with_distances(clean_distances + "3 4 20,5 1\n\n-9999 0 0 0\n"),
+       {"distances.dat:4: warning: decimal comma in '20,5': the number is read only up to the comma, and the "
+        "distance list ends there; the line below it is not read"},
+       true},
       {"a decimal comma in the last pair",
        with_distances("1 4 20 1\n2 4 20 1\n3 4 20 0,5\n"),
        {"distances.dat:3: warning: decimal comma in '0,5': the number is read only up to the comma, and the "
         "distance list ends there"}},
+      {"a comma that is no decimal comma",
+       with_distances("1 4 20, 1\n2 4 20 1\n3 4 20 1\n"),
+       {"distances.dat:1: warning: decimal comma in '20,': the number is read only up to the comma, and the "
+        "distance list ends there; the 2 lines below that look like distance pairs (from line 2) are not read"}},
+      {"a decimal comma in a known coordinate",
+       comma_in_coordinate,
+       {"positions.dat:5: warning: decimal comma in '10,5': the number is read only up to the comma, and the label "
+        "list ends there; the line below that looks like a label (line 6) is not read"},
+       true},
       {"other text in mid-list",
        with_distances("1 4 20 1\n2 4 20 1\nthen\n3 4 20 1\n"),
        {"distances.dat:3: warning: 'then' is not a number and ends the distance list; the line below that looks "
@@ -183,10 +206,36 @@ TEST(Check, EverySilentMistakeIsWarnedWithFileAndLine) {
     EXPECT_EQ(warnings_of(run.out), c.warnings);
     EXPECT_NE(run.out.find("\nWarnings: " + std::to_string(c.warnings.size()) + "\n"), std::string::npos);
     EXPECT_EQ(listing(dir), before);
-    // The run itself says nothing of them.
+    // The run says only a decimal comma that ends a list early, after
+    // the inputs are read and before it computes; nothing of the others.
     const Spawned real = spawn_program(dir, {"run.inp"});
-    EXPECT_EQ(real.err.find("warning"), std::string::npos);
+    if (c.said_by_run) {
+      ASSERT_EQ(c.warnings.size(), 1u);
+      EXPECT_NE(real.err.find(" \n" + c.warnings[0] + "\n\n  Creating "), std::string::npos) << real.err;
+      EXPECT_EQ(real.err.find("warning"), real.err.rfind("warning"));
+    } else {
+      EXPECT_EQ(real.err.find("warning"), std::string::npos) << real.err;
+    }
   }
+}
+
+// The run's warning of a decimal comma comes once every check has passed:
+// a run that fails says only why it failed.
+TEST(Check, ADecimalCommaIsSaidOnlyByARunThatStarts) {
+  Job job;
+  job.distances = "1 4 20,5 1\n2 4 20 1\n3 4 20 1\n";
+  const TempDir dir;
+  write_job(dir, job);
+  fs::create_directory(dir.path() / "out_mirror.pdb");
+  const Spawned blocked = spawn_program(dir, {"run.inp"});
+  EXPECT_EQ(blocked.status, 1);
+  EXPECT_EQ(blocked.err.find("warning"), std::string::npos) << blocked.err;
+  EXPECT_NE(blocked.err.find("Could not write to file out_mirror.pdb"), std::string::npos) << blocked.err;
+  fs::remove(dir.path() / "out_mirror.pdb");
+  const Spawned replicas = spawn_program(dir, {"--replicas", "2", "run.inp"});
+  EXPECT_EQ(replicas.status, 0) << replicas.err;
+  EXPECT_NE(replicas.err.find(" \ndistances.dat:1: warning: decimal comma in '20,5'"), std::string::npos)
+      << replicas.err;
 }
 
 // An input error: the run's text and status, nothing on standard output.

@@ -4,10 +4,12 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "quorlance/core/capacity.hpp"
 #include "quorlance/core/console.hpp"
+#include "quorlance/input/list_end.hpp"
 #include "quorlance/input/positions_file.hpp"
 
 namespace quorlance {
@@ -30,7 +32,9 @@ struct DistanceTable {
 std::uint64_t label_pair_key(int a, int b);
 
 // Reads a distance file and checks every pair against the label table.
-DistanceTable read_distances(const std::string& path, const LabelTable& labels, const Console& console);
+// Where the list ended early (see list_end.hpp) goes to `early`, if given.
+DistanceTable read_distances(const std::string& path, const LabelTable& labels, const Console& console,
+                             std::optional<EarlyEnd>* early = nullptr);
 
 // Appends, for every two known labels whose pair the table does not list,
 // their distance computed from the given coordinates (uncertainty 0).

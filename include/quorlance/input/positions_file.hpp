@@ -2,11 +2,13 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "quorlance/core/capacity.hpp"
 #include "quorlance/core/console.hpp"
+#include "quorlance/input/list_end.hpp"
 
 namespace quorlance {
 
@@ -29,7 +31,8 @@ struct LabelTable {
   void list_fit_labels();
 };
 
-// Reads and checks a positions file; throws Error on a bad entry.
-LabelTable read_positions(const std::string& path, const Console& console);
+// Reads and checks a positions file; throws Error on a bad entry. Where the
+// label list ended early (see list_end.hpp) goes to `early`, if given.
+LabelTable read_positions(const std::string& path, const Console& console, std::optional<EarlyEnd>* early = nullptr);
 
 }  // namespace quorlance

@@ -4,13 +4,16 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "quorlance/core/capacity.hpp"
 #include "quorlance/core/console.hpp"
 #include "quorlance/core/paths.hpp"
 #include "quorlance/input/control_file.hpp"
 #include "quorlance/input/distance_table.hpp"
+#include "quorlance/input/list_end.hpp"
 #include "quorlance/input/positions_file.hpp"
 #include "quorlance/model/ensemble.hpp"
 #include "quorlance/model/minimizer.hpp"
@@ -26,11 +29,18 @@ struct JobInput {
   LabelTable labels;
   DistanceTable distances;  // pairs between known labels appended
   int file_pairs = 0;       // the first pairs of `distances`, read from the file
+  // Where the label and the distance list ended early, if they did.
+  std::optional<EarlyEnd> labels_end;
+  std::optional<EarlyEnd> pairs_end;
 };
 
 // Reads a control file and the positions and distance files it names, and
 // appends the pairs between known labels; throws Error as a run would fail.
 JobInput read_job(const std::string& control_path, const Console& console);
+
+// The warnings a run gives once every check has passed: a list that a
+// decimal comma ended early.
+std::vector<InputWarning> run_warnings(const JobInput& input);
 
 // The files a run of `input` with `seed` writes.
 OutputPaths output_paths(const JobInput& input, int seed);

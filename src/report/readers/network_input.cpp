@@ -3,9 +3,7 @@
 #include <unordered_map>
 
 #include "quorlance/core/error.hpp"
-#include "quorlance/input/control_file.hpp"
-#include "quorlance/input/distance_table.hpp"
-#include "quorlance/input/positions_file.hpp"
+#include "quorlance/run/job.hpp"
 
 namespace quorlance::report {
 
@@ -33,19 +31,20 @@ std::string one_line(const std::string& text) {
 }  // namespace
 
 Network load_network(const std::string& path, const Console& console) {
-  Parameters params;
-  LabelTable labels;
-  DistanceTable distances;
-  int listed_pairs = 0;
+  JobInput job;
   try {
-    params = read_parameters(path, console);
-    labels = read_positions(params.positions_path, console);
-    distances = read_distances(params.distances_path, labels, console);
-    listed_pairs = distances.n_pairs;
-    add_known_distances(labels, distances);
+    job = read_job(path, console);
   } catch (const Error& e) {
     throw InputError(one_line(e.what()));
   }
+  // As the program says them, once every check has passed.
+  for (const InputWarning& w : run_warnings(job)) {
+    console.write("\n");
+    console.write(warning_line(w));
+  }
+  const Parameters& params = job.params;
+  const LabelTable& labels = job.labels;
+  const DistanceTable& distances = job.distances;
   Network net;
   net.control_path = path;
   net.pdb_path = params.output_path;  // ".pdb" already appended by the reader
@@ -61,7 +60,7 @@ Network load_network(const std::string& path, const Console& console) {
   for (int p = 0; p < distances.n_pairs; ++p) {
     net.pairs.push_back({distances.pair_label_a[p], distances.pair_label_b[p], index_of.at(distances.pair_label_a[p]),
                          index_of.at(distances.pair_label_b[p]), static_cast<double>(distances.pair_distance[p]),
-                         static_cast<double>(distances.pair_error[p]), p >= listed_pairs});
+                         static_cast<double>(distances.pair_error[p]), p >= job.file_pairs});
   }
   return net;
 }
