@@ -116,6 +116,18 @@ class Report:
         return f"<quorlance.Report {self.verdict}: {self.advice}>"
 
 
+def _real(value: Any, name: str) -> float:
+    """A real number: complex ones and text are refused, not cut."""
+    return float(floats(value, name).reshape(()))
+
+
+def _count(value: Any, name: str) -> int:
+    """A whole number within what the command takes (values beyond it are
+    refused there, with its message)."""
+    number = int(integers(value, name).reshape(()))
+    return max(-1, min(number, 2**31 - 1))
+
+
 def _anchor_columns(anchors: Any) -> tuple[list[int], list[float]]:
     """Label numbers and x, y, z rows from a dict, DataFrame or rows
     (label, x, y, z)."""
@@ -188,29 +200,26 @@ def report(
     if isinstance(anchors, (str, os.PathLike)):
         anchors_path, anchors = os.fspath(anchors), None
     labels, xyz = ([], []) if anchors is None else _anchor_columns(anchors)
-    if suggest < 0 or (suggest == 0 and (suggest_range is not None or suggest_sigma is not None)):
-        raise ValueError("suggest_range and suggest_sigma need suggest >= 1")
     if suggest_range is not None:
-        lo, hi = (float(v) for v in suggest_range)
-        if not (0.0 <= lo < hi):
-            raise ValueError("suggest_range needs 0 <= low < high")
-        suggest_range = (lo, hi)
-    if suggest_sigma is not None and not float(suggest_sigma) > 0.0:
-        raise ValueError("suggest_sigma must be above 0")
+        values = floats(list(suggest_range), "suggest_range").reshape(-1)
+        if len(values) != 2:
+            raise input_error("suggest_range is (low, high)")
+        suggest_range = (float(values[0]), float(values[1]))
+    # The values are checked by the command's own rules (with its messages).
     data = _core.make_report(
         job._input,
         items,
         names,
-        cutoff=float(cutoff),
-        alpha=float(alpha),
-        dchi2=float(dchi2),
-        reach=float(reach),
+        cutoff=_real(cutoff, "cutoff"),
+        alpha=_real(alpha, "alpha"),
+        dchi2=_real(dchi2, "dchi2"),
+        reach=_real(reach, "reach"),
         anchor_labels=labels,
         anchor_xyz=xyz,
         anchors_path=anchors_path,
-        threads=0 if threads is None else int(threads),
-        suggest=int(suggest),
+        threads=0 if threads is None else _count(threads, "threads"),
+        suggest=_count(suggest, "suggest"),
         suggest_range=suggest_range,
-        suggest_sigma=None if suggest_sigma is None else float(suggest_sigma),
+        suggest_sigma=None if suggest_sigma is None else _real(suggest_sigma, "suggest_sigma"),
     )
     return Report(data, as_frame)

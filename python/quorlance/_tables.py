@@ -4,6 +4,7 @@ list of rows."""
 
 from __future__ import annotations
 
+import operator
 from collections.abc import Mapping, Sequence
 from typing import Any
 
@@ -53,25 +54,60 @@ def _column(table: Any, aliases: Sequence[str], what: str, required: bool = True
     return None
 
 
+INT64_MIN, INT64_MAX = -(2**63), 2**63 - 1
+
+
 def integers(values: Any, what: str) -> np.ndarray:
-    """Whole numbers as int64; booleans count as 0 and 1."""
+    """Whole numbers as int64; booleans count as 0 and 1. A number that
+    int64 cannot hold is refused with its value, never clipped or wrapped."""
+    if isinstance(values, (list, tuple)):
+        for v in values:
+            if isinstance(v, int) and not INT64_MIN <= v <= INT64_MAX:
+                raise input_error(f"{what} must be whole numbers of at most 64 bits, not {v}")
     array = np.asarray(values)
-    if array.dtype == bool or np.issubdtype(array.dtype, np.integer):
+    if array.dtype == bool or np.issubdtype(array.dtype, np.signedinteger):
         return array.astype(np.int64)
+    if np.issubdtype(array.dtype, np.unsignedinteger) or array.dtype == object:
+        try:
+            exact = [operator.index(v) for v in array.reshape(-1).tolist()]
+        except TypeError:
+            exact = None
+        if exact is not None:
+            for v in exact:
+                if not INT64_MIN <= v <= INT64_MAX:
+                    raise input_error(f"{what} must be whole numbers of at most 64 bits, not {v}")
+            return np.asarray(exact, dtype=np.int64).reshape(array.shape)
+    if np.iscomplexobj(array):
+        raise input_error(f"{what} must be whole numbers, not complex")
     try:
         as_float = array.astype(np.float64)
     except (TypeError, ValueError):
         raise input_error(f"{what} must be whole numbers") from None
     if not np.all(np.isfinite(as_float)) or not np.all(as_float == np.round(as_float)):
         raise input_error(f"{what} must be whole numbers")
-    if np.any(np.abs(as_float) > 2.0**62):
-        return np.clip(as_float, -(2.0**62), 2.0**62).astype(np.int64)
+    too_large = as_float[(as_float < -(2.0**63)) | (as_float >= 2.0**63)]
+    if too_large.size:
+        raise input_error(f"{what} must be whole numbers of at most 64 bits, not {too_large[0]:.17g}")
     return as_float.astype(np.int64)
 
 
+class _ComplexError(InputError):
+    """Complex numbers where real ones belong."""
+
+
 def floats(values: Any, what: str) -> np.ndarray:
+    """Real numbers as float64; complex numbers are refused, not cut to
+    their real part."""
     try:
-        return np.asarray(values, dtype=np.float64)
+        array = np.asarray(values)
+    except (TypeError, ValueError):
+        raise input_error(f"{what} must be numbers") from None
+    if np.iscomplexobj(array) or (array.dtype == object and any(isinstance(v, complex) for v in array.reshape(-1))):
+        error = _ComplexError(f"{what} must be real numbers, not complex")
+        error.program_text = str(error)
+        raise error
+    try:
+        return array.astype(np.float64)
     except (TypeError, ValueError):
         raise input_error(f"{what} must be numbers") from None
 
@@ -79,12 +115,16 @@ def floats(values: Any, what: str) -> np.ndarray:
 def coordinates(values: Any) -> np.ndarray:
     """Rows of x, y, z; a row that is None (an unknown label) is NaN."""
     try:
-        return np.asarray(values, dtype=np.float64).reshape(-1, 3)
-    except (TypeError, ValueError):
+        return floats(values, "label coordinates").reshape(-1, 3)
+    except _ComplexError:
+        raise
+    except ValueError:
         pass
     try:
         rows = [(np.nan, np.nan, np.nan) if row is None else tuple(row) for row in values]
-        return np.asarray(rows, dtype=np.float64).reshape(-1, 3)
+        return floats(rows, "label coordinates").reshape(-1, 3)
+    except _ComplexError:
+        raise
     except (TypeError, ValueError):
         raise input_error("label coordinates must be rows of three numbers") from None
 

@@ -17,7 +17,9 @@
 #include <vector>
 
 #include "core.hpp"
+#include "report/analysis/parallel.hpp"
 #include "report/cli/command_line.hpp"
+#include "report/cli/option_checks.hpp"
 #include "report/readers/ensemble_file.hpp"
 #include "report/readers/network_input.hpp"
 #include "report/writers/output_files.hpp"
@@ -447,7 +449,7 @@ py::dict report_facts(const ReportBox& b) {
 
 // ensembles: Ensemble objects (with their names) or paths of PDB files.
 ReportBox make_report(const Input& in, const py::list& sources, const std::vector<std::string>& names,
-                      double cutoff, double alpha, double dchi2, double reach, const std::vector<int>& anchor_labels,
+                      double cutoff, double alpha, double dchi2, double reach, const std::vector<long long>& anchor_labels,
                       const std::vector<double>& anchor_xyz, const std::string& anchors_path, int threads, int suggest,
                       std::optional<std::pair<double, double>> suggest_range, std::optional<double> suggest_sigma) {
   ReportBox box;
@@ -458,21 +460,31 @@ ReportBox make_report(const Input& in, const py::list& sources, const std::vecto
   options.dchi2 = dchi2;
   options.reach = reach;
   options.threads = threads;
-  std::unordered_map<int, int> index_of;
-  for (std::size_t l = 0; l < box.net.labels.size(); ++l) index_of[box.net.labels[l].number] = static_cast<int>(l);
-  for (std::size_t k = 0; k < anchor_labels.size(); ++k) {
-    const auto at = index_of.find(anchor_labels[k]);
-    if (at == index_of.end()) {
-      throw py::value_error("anchors: label " + std::to_string(anchor_labels[k]) + " is not in the job");
-    }
-    options.anchors.push_back({at->second, anchor_xyz[3 * k], anchor_xyz[3 * k + 1], anchor_xyz[3 * k + 2]});
+  rp::SuggestOptions so;
+  so.count = suggest;
+  if (suggest_range) {
+    so.range_lo = suggest_range->first;
+    so.range_hi = suggest_range->second;
+    so.range_given = true;
   }
-  if (!anchors_path.empty()) {
-    try {
-      options.anchors = rp::read_anchors(anchors_path, box.net);
-    } catch (const std::exception& e) {
-      raise_program_error("InputError", e.what());
+  if (suggest_sigma) {
+    so.sigma = *suggest_sigma;
+    so.sigma_given = true;
+  }
+  so.threads = threads;
+  // The command's rules for its options, and for the rows of an anchors file.
+  try {
+    rp::check_report_options(options, rp::OptionNames::python);
+    rp::check_suggest_options(so, rp::OptionNames::python);
+    rp::AnchorList list(box.net);
+    for (std::size_t k = 0; k < anchor_labels.size(); ++k) {
+      rp::add_anchor(list, anchor_labels[k], anchor_xyz[3 * k], anchor_xyz[3 * k + 1], anchor_xyz[3 * k + 2],
+                     "anchors: row " + std::to_string(k + 1));
     }
+    options.anchors = std::move(list.anchors);
+    if (!anchors_path.empty()) options.anchors = rp::read_anchors(anchors_path, box.net);
+  } catch (const std::exception& e) {
+    raise_program_error("InputError", e.what());
   }
 
   // An ensemble in memory is taken now; a file is read with the GIL released.
@@ -492,6 +504,7 @@ ReportBox make_report(const Input& in, const py::list& sources, const std::vecto
     }
   }
   std::optional<std::string> failure;
+  std::optional<std::string> thread_failure;
   {
     py::gil_scoped_release release;
     try {
@@ -500,24 +513,15 @@ ReportBox make_report(const Input& in, const py::list& sources, const std::vecto
       }
       box.report = rp::make_report(box.net, ensembles, options);
       if (suggest > 0) {
-        rp::SuggestOptions so;
-        so.count = suggest;
-        if (suggest_range) {
-          so.range_lo = suggest_range->first;
-          so.range_hi = suggest_range->second;
-          so.range_given = true;
-        }
-        if (suggest_sigma) {
-          so.sigma = *suggest_sigma;
-          so.sigma_given = true;
-        }
-        so.threads = threads;
         box.suggestions = std::make_unique<rp::Suggestions>(rp::suggest_pairs(box.net, ensembles, box.report, so));
       }
+    } catch (const rp::ThreadStartError& e) {
+      thread_failure = e.what();
     } catch (const std::exception& e) {
       failure = e.what();
     }
   }
+  if (thread_failure) throw std::runtime_error(*thread_failure);
   if (failure) raise_program_error("InputError", *failure);
 
   box.run.version = quorlance::version;

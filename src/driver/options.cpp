@@ -1,8 +1,6 @@
 #include "driver/options.hpp"
 
-#include <charconv>
-#include <cstring>
-
+#include "options/command_options.hpp"
 #include "quorlance/core/error.hpp"
 
 namespace quorlance {
@@ -13,13 +11,15 @@ const char* const help_text =
     "Usage: quorlance [options] CONTROL\n"
     "\n"
     "Reads the control file CONTROL and the positions and distance files it names, builds the\n"
-    "ensemble of label models and writes it.\n"
+    "ensemble of label models and writes it. Options may stand before or after CONTROL, as\n"
+    "--name value or --name=value; a control file whose name begins with - is given as ./-name.\n"
     "\n"
     "Options:\n"
     "  --seed N        another random stream; the default 1566 is the standard run. Accepted:\n"
     "                  0 to 150889 and 301779 to 864913 (each gives a stream of its own)\n"
     "  --replicas K    K independent runs with seeds N, N+1, ..., N+K-1 (N from --seed)\n"
-    "  --threads T     threads for --replicas (default: the CPUs this process may use)\n"
+    "  --threads T     threads for --replicas (default: the CPUs this process may use); an\n"
+    "                  error without --replicas\n"
     "  --stream-thread auto|on|off\n"
     "                  draw the random stream on a second thread: the same output, faster\n"
     "                  where a CPU is free (auto: when the process may use two or more CPUs,\n"
@@ -28,7 +28,7 @@ const char* const help_text =
     "                  read, every output path and whether it can be written, and a warning\n"
     "                  (file:line) for each likely mistake; compute and write nothing. Exit\n"
     "                  status 0 when the run would start, 1 otherwise\n"
-    "  --help          this text\n"
+    "  --help          this text (also -h)\n"
     "  --version       the program's name and version\n"
     "\n"
     "Files (paths relative to the working directory, as the control file gives them):\n"
@@ -42,78 +42,47 @@ const char* const help_text =
 
 namespace {
 
-bool parse_integer(const char* text, long long& out) {
-  const char* end = text + std::strlen(text);
-  const auto [ptr, ec] = std::from_chars(text, end, out);
-  return ec == std::errc() && ptr == end && ptr != text;
+constexpr options::OptionSpec specs[] = {
+    {"--check", 0}, {"--seed", 1}, {"--replicas", 1}, {"--threads", 1}, {"--stream-thread", 1}};
+
+void read_options(const options::CommandLine& c, Options& o) {
+  for (const options::GivenOption& g : c.options) {
+    const std::string& value = g.values.empty() ? std::string() : g.values.front();
+    if (g.name == "--check") {
+      o.check = true;
+    } else if (g.name == "--seed") {
+      o.seed = options::integer_value(g.name, value);
+      o.seed_given = true;
+    } else if (g.name == "--replicas") {
+      o.replicas = static_cast<int>(options::count_value(g.name, value, 1, 100000));
+    } else if (g.name == "--threads") {
+      o.threads = static_cast<int>(options::count_value(g.name, value, 1, 4096));
+    } else if (g.name == "--stream-thread") {
+      if (value != "auto" && value != "on" && value != "off") {
+        throw options::OptionError("Option --stream-thread needs auto, on or off.");
+      }
+      o.stream_thread = value == "on"    ? StreamThread::on
+                        : value == "off" ? StreamThread::off
+                                         : StreamThread::automatic;
+    }
+  }
+  if (o.help || o.version) return;
+  // An option that would change nothing is a mistake in the command line.
+  if (c.has("--threads") && o.replicas == 0) options::no_effect("--threads", "without --replicas");
 }
 
 }  // namespace
 
 Options parse_options(int argc, const char* const* argv) {
   Options o;
-  bool options_ended = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (options_ended || !arg.starts_with("--") || arg == "--") {
-      if (arg == "--" && !options_ended) {
-        options_ended = true;
-      } else {
-        o.files.push_back(arg);
-      }
-      continue;
-    }
-    auto value = [&](const char* name, long long& out) {
-      if (i + 1 >= argc) {
-        o.error = format_text("\nERROR: Option %s needs a value.\n\n", name);
-        return false;
-      }
-      if (!parse_integer(argv[i + 1], out)) {
-        o.error = format_text("\nERROR: Option %s needs an integer, not '%s'.\n\n", name, argv[i + 1]);
-        return false;
-      }
-      ++i;
-      return true;
-    };
-    long long n = 0;
-    if (arg == "--help") {
-      o.help = true;
-    } else if (arg == "--version") {
-      o.version = true;
-    } else if (arg == "--check") {
-      o.check = true;
-    } else if (arg == "--seed") {
-      if (!value("--seed", n)) return o;
-      o.seed_given = true;
-      o.seed = n;
-    } else if (arg == "--replicas") {
-      if (!value("--replicas", n)) return o;
-      if (n < 1 || n > 100000) {
-        o.error = "\nERROR: Option --replicas needs a count from 1 to 100000.\n\n";
-        return o;
-      }
-      o.replicas = static_cast<int>(n);
-    } else if (arg == "--threads") {
-      if (!value("--threads", n)) return o;
-      if (n < 1 || n > 4096) {
-        o.error = "\nERROR: Option --threads needs a count from 1 to 4096.\n\n";
-        return o;
-      }
-      o.threads = static_cast<int>(n);
-    } else if (arg == "--stream-thread") {
-      const std::string choice = i + 1 < argc ? argv[i + 1] : "";
-      if (choice != "auto" && choice != "on" && choice != "off") {
-        o.error = "\nERROR: Option --stream-thread needs auto, on or off.\n\n";
-        return o;
-      }
-      ++i;
-      o.stream_thread = choice == "on"    ? StreamThread::on
-                        : choice == "off" ? StreamThread::off
-                                          : StreamThread::automatic;
-    } else {
-      o.error = format_text("\nERROR: Unknown option %s\n\n", arg.c_str());
-      return o;
-    }
+  try {
+    const options::CommandLine c = options::parse_command_line(argc, argv, specs);
+    o.help = c.help;
+    o.version = c.version;
+    o.files = c.operands;
+    read_options(c, o);
+  } catch (const options::OptionError& e) {
+    o.error = format_text("\nERROR: %s\n\n", e.what());
   }
   return o;
 }

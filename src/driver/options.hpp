@@ -21,7 +21,8 @@ struct Options {
   std::string error;  // a malformed option: the message, usage to be shown
 };
 
-// Options may stand before or after the control file; "--" ends them.
+// The shared grammar of options/command_options.hpp; an option that would
+// have no effect (--threads without --replicas) is an error too.
 Options parse_options(int argc, const char* const* argv);
 
 // The text of --help.

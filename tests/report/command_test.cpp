@@ -167,7 +167,7 @@ TEST_F(Failure, NothingIsWrittenOnAnyError) {
   expect_failure("protease.inp", "cannot open the ensemble file protease.pdb");
   expect_failure("absent.inp", "Could not read input file absent.inp");
   expect_failure("--cutoff -2 protease.inp", "--cutoff must be above 0");
-  expect_failure("--frobnicate protease.inp", "unknown option --frobnicate");
+  expect_failure("--frobnicate protease.inp", "Unknown option --frobnicate");
   expect_failure("protease.inp --anchors absent.tsv", "cannot open the anchors file");
   ASSERT_EQ(run(dir_, PROGRAM_BINARY, "protease.inp").status, 0);
   // An ensemble of another network: the label order differs in model 1.
@@ -195,7 +195,7 @@ TEST_F(Failure, ReplicasArePooledBySeed) {
   EXPECT_EQ(models[0].at("file"), "protease_s7.pdb");
   EXPECT_EQ(models[149].at("file"), "protease_s9.pdb");
   EXPECT_NE(r.out.find("Convergence: odd against even ensembles"), std::string::npos) << r.out;
-  expect_failure("--replicas 2 --seed 150889 protease.inp", "--seed and --replicas reach a seed");
+  expect_failure("--replicas 2 --seed 150889 protease.inp", "Seed 150890 is not accepted");
   expect_failure("--replicas 2 protease.inp protease_s7.pdb", "--replicas names the ensembles");
 }
 

@@ -199,7 +199,7 @@ TEST(Options, HelpAndVersionAndMalformedOptions) {
       {{"--threads", "-2", "a.inp"}, "\nERROR: Option --threads needs a count from 1 to 4096.\n\n"},
       {{"--frobnicate", "a.inp"}, "\nERROR: Unknown option --frobnicate\n\n"},
       {{"--stream-thread", "always", "a.inp"}, "\nERROR: Option --stream-thread needs auto, on or off.\n\n"},
-      {{"a.inp", "--stream-thread"}, "\nERROR: Option --stream-thread needs auto, on or off.\n\n"},
+      {{"a.inp", "--stream-thread"}, "\nERROR: Option --stream-thread needs a value.\n\n"},
       {{"--seed", "7"}, "\n\nERROR: You must specify an InputFilename !!!\n"},
       {{"a.inp", "--", "--b.inp"}, "\nERROR: Too many arguments !!!\n\n"},
   };

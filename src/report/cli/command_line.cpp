@@ -1,8 +1,6 @@
 #include "report/cli/command_line.hpp"
 
-#include "quorlance/core/c_locale.hpp"
-#include "quorlance/core/capacity.hpp"
-
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -10,20 +8,22 @@
 #include <sstream>
 #include <unordered_map>
 
+#include "options/command_options.hpp"
+#include "quorlance/core/c_locale.hpp"
+#include "quorlance/core/error.hpp"
+#include "quorlance/input/checks.hpp"
+#include "report/cli/option_checks.hpp"
+
 namespace quorlance::report {
 
 namespace {
 
-double number_value(const std::string& option, const std::string& text) {
+// A number in a file, as strtod reads it in the C locale.
+bool file_number(const std::string& text, double& out) {
   const quorlance::CLocaleScope c_locale;
-  const char* begin = text.c_str();
   char* end = nullptr;
-  errno = 0;
-  const double v = std::strtod(begin, &end);
-  if (text.empty() || end != begin + text.size() || errno == ERANGE || !std::isfinite(v)) {
-    throw UsageError("option " + option + " needs a number, not \"" + text + "\"");
-  }
-  return v;
+  out = std::strtod(text.c_str(), &end);
+  return !text.empty() && *end == '\0';
 }
 
 bool ends_with(const std::string& s, const std::string& suffix) {
@@ -39,14 +39,17 @@ std::string usage_text() {
          "network fixes the labels, which distances nothing else checks, the clusters,\n"
          "the precision of every label and which mirror image the known labels choose.\n"
          "The ensemble defaults to the PDB output of the control file; several\n"
-         "ensembles of the same network are pooled in the order given.\n"
+         "ensembles of the same network are pooled in the order given. Options may\n"
+         "stand anywhere, as --name value or --name=value; a file whose name begins\n"
+         "with - is given as ./-name.\n"
          "\n"
          "Options:\n"
          "  --cutoff A      clustering cutoff on the RMSD over the fit labels (5)\n"
          "  --alpha P       a model is good when its p-value is at least P (0.05)\n"
          "  --dchi2 D       a cluster within D of the first one's chi2 is an alternative (4)\n"
          "  --anchors FILE  label, x, y, z of the attachment atom of each label (TSV)\n"
-         "  --reach A       flag labels farther than A from their anchor (20)\n"
+         "  --reach A       flag labels farther than A from their anchor (20; needs\n"
+         "                  --anchors)\n"
          "  --out PREFIX    prefix of the files written (the first ensemble without .pdb)\n"
          "  --threads N     threads to use (one per hardware thread)\n"
          "  --view          also write PREFIX_view.html: the models, means, spreads and\n"
@@ -62,8 +65,9 @@ std::string usage_text() {
          "                  the PDB files of the seeds N .. N+K-1; their halves (odd and\n"
          "                  even replicas) are compared for convergence\n"
          "  --seed N        the ensemble of the run with seed N (its PDB file carries\n"
-         "                  _sN), or the first seed of --replicas (1566)\n"
-         "  --help          this text\n"
+         "                  _sN), or the first seed of --replicas (1566); not with\n"
+         "                  ensembles given\n"
+         "  --help          this text (also -h)\n"
          "  --version       the version\n"
          "\n"
          "Writes PREFIX_models.tsv, _pairs.tsv, _clusters.tsv, _labels.tsv, _report.json,\n"
@@ -71,113 +75,75 @@ std::string usage_text() {
 }
 
 CommandLine parse_command_line(int argc, const char* const* argv) {
+  namespace opt = quorlance::options;
+  static constexpr opt::OptionSpec specs[] = {
+      {"--cutoff", 1},  {"--alpha", 1},     {"--dchi2", 1},   {"--anchors", 1}, {"--reach", 1},
+      {"--out", 1},     {"--threads", 1},   {"--view", 0},    {"--structure", 1}, {"--suggest", 1},
+      {"--range", 2},   {"--sigma", 1},     {"--replicas", 1}, {"--seed", 1}};
   CommandLine c;
-  std::vector<std::string> files;
-  bool options_done = false;
-  for (int i = 1; i < argc; ++i) {
-    std::string arg = argv[i];
-    if (options_done || arg.size() < 2 || arg.compare(0, 2, "--") != 0) {
-      if (!options_done && arg.size() > 1 && arg[0] == '-') throw UsageError("unknown option " + arg);
-      files.push_back(arg);
-      continue;
-    }
-    if (arg == "--") {
-      options_done = true;
-      continue;
-    }
-    std::string value;
-    bool inline_value = false;
-    const auto eq = arg.find('=');
-    if (eq != std::string::npos) {
-      value = arg.substr(eq + 1);
-      arg = arg.substr(0, eq);
-      inline_value = true;
-    }
-    if (arg == "--help" || arg == "--version" || arg == "--view") {
-      if (inline_value) throw UsageError("option " + arg + " takes no value");
-      (arg == "--help" ? c.help : arg == "--version" ? c.version : c.view) = true;
-      continue;
-    }
-    static const char* const with_value[] = {"--cutoff", "--alpha", "--dchi2", "--anchors",
-                                             "--reach",  "--out",   "--threads", "--structure",
-                                             "--suggest", "--range", "--sigma", "--replicas", "--seed"};
-    bool known = false;
-    for (const char* o : with_value) known = known || arg == o;
-    if (!known) throw UsageError("unknown option " + arg);
-    if (!inline_value) {
-      if (i + 1 >= argc) throw UsageError("option " + arg + " needs a value");
-      value = argv[++i];
-    }
-    if (arg == "--cutoff") {
-      c.options.cutoff = number_value(arg, value);
-      if (!(c.options.cutoff > 0.0)) throw UsageError("--cutoff must be above 0 A");
-    } else if (arg == "--alpha") {
-      c.options.alpha = number_value(arg, value);
-      if (!(c.options.alpha > 0.0 && c.options.alpha < 1.0)) throw UsageError("--alpha must lie between 0 and 1");
-    } else if (arg == "--dchi2") {
-      c.options.dchi2 = number_value(arg, value);
-      if (!(c.options.dchi2 >= 0.0)) throw UsageError("--dchi2 must not be negative");
-    } else if (arg == "--reach") {
-      c.options.reach = number_value(arg, value);
-      if (!(c.options.reach > 0.0)) throw UsageError("--reach must be above 0 A");
-    } else if (arg == "--threads") {
-      const double v = number_value(arg, value);
-      if (!(v >= 1.0 && v <= 1024.0 && v == std::floor(v))) throw UsageError("--threads must be a whole number from 1 to 1024");
-      c.options.threads = static_cast<int>(v);
-    } else if (arg == "--replicas") {
-      const double v = number_value(arg, value);
-      if (!(v >= 1.0 && v <= 100000.0 && v == std::floor(v))) throw UsageError("--replicas needs a whole number, 1 or more");
-      c.replicas = static_cast<int>(v);
-    } else if (arg == "--seed") {
-      const double v = number_value(arg, value);
-      if (!(v == std::floor(v) && quorlance::seed_accepted(static_cast<long long>(v)))) {
-        throw UsageError("--seed must be a seed quorlance accepts (0 to 150889 or 301779 to 864913)");
+  opt::CommandLine given;
+  try {
+    given = opt::parse_command_line(argc, argv, specs);
+    c.help = given.help;
+    c.version = given.version;
+    for (const opt::GivenOption& g : given.options) {
+      const std::string& arg = g.name;
+      const std::string value = g.values.empty() ? std::string() : g.values.front();
+      if (arg == "--view") {
+        c.view = true;
+      } else if (arg == "--cutoff") {
+        c.options.cutoff = opt::number_value(arg, value);
+      } else if (arg == "--alpha") {
+        c.options.alpha = opt::number_value(arg, value);
+      } else if (arg == "--dchi2") {
+        c.options.dchi2 = opt::number_value(arg, value);
+      } else if (arg == "--reach") {
+        c.options.reach = opt::number_value(arg, value);
+      } else if (arg == "--threads") {
+        c.options.threads = static_cast<int>(opt::count_value(arg, value, 1, 1024));
+      } else if (arg == "--replicas") {
+        c.replicas = static_cast<int>(opt::count_value(arg, value, 1, 100000));
+      } else if (arg == "--seed") {
+        c.seed = opt::integer_value(arg, value);
+      } else if (arg == "--suggest") {
+        c.suggest.count = static_cast<int>(opt::count_value(arg, value, 1, 100000));
+      } else if (arg == "--sigma") {
+        c.suggest.sigma = opt::number_value(arg, value);
+        c.suggest.sigma_given = true;
+      } else if (arg == "--range") {
+        c.suggest.range_lo = opt::number_value(arg, g.values[0]);
+        c.suggest.range_hi = opt::number_value(arg, g.values[1]);
+        c.suggest.range_given = true;
+      } else if (arg == "--structure" || arg == "--anchors" || arg == "--out") {
+        if (value.empty()) throw UsageError("option " + arg + " needs a value");
+        (arg == "--structure" ? c.structure_path : arg == "--anchors" ? c.anchors_path : c.out_prefix) = value;
       }
-      c.seed = static_cast<long long>(v);
-    } else if (arg == "--suggest") {
-      const double v = number_value(arg, value);
-      if (!(v >= 1.0 && v <= 100000.0 && v == std::floor(v))) throw UsageError("--suggest needs a whole number of pairs, 1 or more");
-      c.suggest.count = static_cast<int>(v);
-    } else if (arg == "--sigma") {
-      c.suggest.sigma = number_value(arg, value);
-      if (!(c.suggest.sigma > 0.0)) throw UsageError("--sigma must be above 0 A");
-      c.suggest.sigma_given = true;
-    } else if (arg == "--range") {
-      std::string hi;
-      const auto comma = value.find(',');
-      if (inline_value && comma != std::string::npos) {
-        hi = value.substr(comma + 1);
-        value.resize(comma);
-      } else if (!inline_value && i + 1 < argc) {
-        hi = argv[++i];
-      } else {
-        throw UsageError("option --range needs two values, LO HI (or --range=LO,HI)");
-      }
-      c.suggest.range_lo = number_value(arg, value);
-      c.suggest.range_hi = number_value(arg, hi);
-      if (!(c.suggest.range_lo >= 0.0 && c.suggest.range_hi > c.suggest.range_lo)) {
-        throw UsageError("--range needs 0 <= LO < HI (A)");
-      }
-      c.suggest.range_given = true;
-    } else if (arg == "--structure") {
-      if (value.empty()) throw UsageError("option --structure needs a value");
-      c.structure_path = value;
-    } else if (arg == "--anchors" || arg == "--out") {
-      if (value.empty()) throw UsageError("option " + arg + " needs a value");
-      (arg == "--anchors" ? c.anchors_path : c.out_prefix) = value;
     }
+  } catch (const opt::OptionError& e) {
+    throw UsageError(e.what());
   }
   if (c.help || c.version) return c;
+  check_report_options(c.options, OptionNames::command);
+  check_suggest_options(c.suggest, OptionNames::command);
   if (!c.structure_path.empty() && !c.view) throw UsageError("--structure needs --view");
-  if ((c.suggest.range_given || c.suggest.sigma_given) && c.suggest.count == 0) {
-    throw UsageError(c.suggest.range_given ? "--range needs --suggest" : "--sigma needs --suggest");
-  }
-  if (files.empty()) throw UsageError("no control file given");
-  c.control = files.front();
-  c.ensembles.assign(files.begin() + 1, files.end());
+  if (given.operands.empty()) throw UsageError("no control file given");
+  c.control = given.operands.front();
+  c.ensembles.assign(given.operands.begin() + 1, given.operands.end());
   if (c.replicas > 0 && !c.ensembles.empty()) throw UsageError("--replicas names the ensembles: give none with it");
-  if (c.replicas > 0 && !quorlance::seed_accepted(c.seed + c.replicas - 1)) {
-    throw UsageError("--seed and --replicas reach a seed quorlance does not accept");
+  try {
+    // An option that would change nothing is a mistake in the command line.
+    if (given.has("--seed") && !c.ensembles.empty()) opt::no_effect("--seed", "beside the ensembles given");
+    if (given.has("--reach") && c.anchors_path.empty()) opt::no_effect("--reach", "without --anchors");
+  } catch (const opt::OptionError& e) {
+    throw UsageError(e.what());
+  }
+  try {
+    quorlance::check_seeds(c.seed, std::max(1, c.replicas));
+  } catch (const quorlance::Error& e) {
+    std::string text = e.what();
+    text.erase(0, text.find("Seed"));
+    while (!text.empty() && text.back() == '\n') text.pop_back();
+    throw UsageError(text);
   }
   return c;
 }
@@ -192,10 +158,7 @@ std::string output_prefix(const CommandLine& command, const std::string& first_e
 std::vector<Anchor> read_anchors(const std::string& path, const Network& net) {
   std::ifstream in(path);
   if (!in) throw InputError("cannot open the anchors file " + path);
-  std::unordered_map<int, int> index_of;
-  for (std::size_t i = 0; i < net.labels.size(); ++i) index_of[net.labels[i].number] = static_cast<int>(i);
-  std::vector<Anchor> anchors;
-  std::unordered_map<int, int> seen;
+  AnchorList list(net);
   std::string line;
   int line_number = 0;
   bool first_data = true;
@@ -209,8 +172,9 @@ std::vector<Anchor> read_anchors(const std::string& path, const Network& net) {
     fields >> label_text >> x >> y >> z;
     const std::string where = path + ": line " + std::to_string(line_number);
     char* end = nullptr;
-    const long number = std::strtol(label_text.c_str(), &end, 10);
-    const bool numeric = !label_text.empty() && *end == 0;
+    errno = 0;
+    const long long number = std::strtoll(label_text.c_str(), &end, 10);
+    const bool numeric = !label_text.empty() && *end == 0 && errno == 0;
     if (!numeric && first_data) {
       first_data = false;  // a header line
       continue;
@@ -219,23 +183,13 @@ std::vector<Anchor> read_anchors(const std::string& path, const Network& net) {
     if (!numeric || z.empty() || (fields >> extra && !extra.empty() && extra[0] != '#')) {
       throw InputError(where + ": expected label, x, y, z");
     }
-    Anchor a{};
-    try {
-      a.x = number_value("anchor x", x);
-      a.y = number_value("anchor y", y);
-      a.z = number_value("anchor z", z);
-    } catch (const UsageError&) {
-      throw InputError(where + ": the coordinates are not numbers");
+    double v[3];
+    for (int k = 0; k < 3; ++k) {
+      if (!file_number(k == 0 ? x : k == 1 ? y : z, v[k])) throw InputError(where + ": the coordinates are not numbers");
     }
-    const auto found = index_of.find(static_cast<int>(number));
-    if (found == index_of.end()) throw InputError(where + ": label " + label_text + " is not in the positions file");
-    if (!seen.emplace(found->second, line_number).second) {
-      throw InputError(where + ": label " + label_text + " has an anchor already");
-    }
-    a.label = found->second;
-    anchors.push_back(a);
+    add_anchor(list, number, v[0], v[1], v[2], where);
   }
-  return anchors;
+  return list.anchors;
 }
 
 }  // namespace quorlance::report

@@ -31,8 +31,9 @@ class UsageError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Options may come before, between or after the files; "--name value" and
-// "--name=value" both work, and "--" ends the options.
+// The grammar quorlance shares (options/command_options.hpp); the values are
+// checked as check_report_options says, and an option that would have no
+// effect (--seed beside ensembles, --reach without --anchors) is refused.
 CommandLine parse_command_line(int argc, const char* const* argv);
 
 std::string usage_text();
