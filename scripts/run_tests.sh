@@ -12,18 +12,8 @@ cd "$(dirname "$0")/.."
 packages=(cmake g++ make libgtest-dev libbenchmark-dev clang libclang-rt-14-dev libtsan2
           python3 python3-gemmi povray valgrind binutils parallel chromium
           python3-dev pybind11-dev python3-pybind11 python3-numpy python3-pytest python3-pandas python3-matplotlib
-          libeigen3-dev python3-scipy)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing: ${missing[*]}"
-  sudo_cmd=()
-  [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
-  "${sudo_cmd[@]}" apt-get update -q
-  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -q "${missing[@]}"
-fi
+          libeigen3-dev python3-scipy locales)
+./scripts/install_deps.sh "${packages[@]}"
 
 jobs=$(nproc)
 # Build directories; override them to keep several trees apart.
@@ -34,6 +24,11 @@ build_tsan=${QUORLANCE_TSAN_BUILD_DIR:-build-tsan}
 fuzz_seconds=${QUORLANCE_FUZZ_SECONDS:-30}
 
 stage() { printf '\n=== %s ===\n' "$*"; }
+
+# The README's Quick start command as a new user runs it: in a clean copy of
+# the checkout, installed under a staging folder (never /usr/local).
+stage "Quick start from the README"
+bash tests/quick_start/check_quick_start.sh
 
 stage "Release build and tests"
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DQUORLANCE_PYTHON=ON -DPython3_EXECUTABLE=/usr/bin/python3

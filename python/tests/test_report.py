@@ -163,7 +163,8 @@ def test_reports_refuse_what_does_not_belong(protease, in_case):
 def test_anchors_and_the_hand(tmp_path, monkeypatch, report_program):
     # Four known labels not in one plane decide the hand; the anchors file
     # and the same anchors as rows give the same report, the command's.
-    shutil.copytree(SOURCE_DIR / "examples" / "ubiquitin", tmp_path, dirs_exist_ok=True)
+    for name in ("ubiquitin.inp", "positions.dat", "distances.dat", "anchors.tsv"):
+        shutil.copy(SOURCE_DIR / "examples" / "ubiquitin" / name, tmp_path / name)
     monkeypatch.chdir(tmp_path)
     job = quorlance.read_control("ubiquitin.inp")
     ensemble = job.run()

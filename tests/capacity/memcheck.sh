@@ -8,7 +8,8 @@ bin=$2
 example=$3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-cp "$example"/* "$work"/
+# The inputs only: a run there before leaves its outputs beside them.
+cp "$example"/*.inp "$example"/*.dat "$work"/
 cd "$work"
 control=$(ls ./*.inp)
 sed -i 's/^50 /5  /' "$control"

@@ -16,7 +16,8 @@ test -s "$work/readme_example.cpp"
 cmake -S "$source/tests/consumer" -B "$work/build" -DCMAKE_PREFIX_PATH="$work/prefix" -DCMAKE_BUILD_TYPE=Release \
   -DREADME_EXAMPLE="$work/readme_example.cpp" >/dev/null
 cmake --build "$work/build" >/dev/null
-cp -r "$source/examples/protease" "$work/run"
+mkdir "$work/run"
+for f in protease.inp positions.dat distances.dat; do cp "$source/examples/protease/$f" "$work/run/"; done
 (cd "$work/run" && "$work/build/consumer" protease.inp)
 (cd "$work/run" && "$work/build/readme_example" && mv protease.pdb library.pdb)
 # The installed program writes the same file.

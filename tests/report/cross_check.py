@@ -151,9 +151,11 @@ def main():
     ensemble = sys.argv[5] if len(sys.argv) > 5 else None
     work = tempfile.mkdtemp(prefix="quorlance-cross-")
     try:
-        for name in os.listdir(input_dir):
-            shutil.copy(os.path.join(input_dir, name), work)
+        # The inputs only: a run in INPUT_DIR before leaves its outputs there.
+        shutil.copy(os.path.join(input_dir, control), work)
         positions_path, distances_path, pdb, fluctuation = read_control(os.path.join(work, control))
+        for name in (positions_path, distances_path):
+            shutil.copy(os.path.join(input_dir, name), os.path.join(work, name))
         if ensemble:
             shutil.copy(ensemble, os.path.join(work, pdb))
         else:

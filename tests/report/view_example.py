@@ -28,9 +28,12 @@ def main():
     here = os.path.dirname(os.path.abspath(__file__))
     checker = os.path.join(here, "..", "view", "browser_check.py")
     with tempfile.TemporaryDirectory(prefix="view_example_") as work:
+        # The inputs only (a run there before leaves its outputs beside them):
+        # the control, positions and distance files and the files the report
+        # arguments name.
         for name in os.listdir(example):
             source = os.path.join(example, name)
-            if os.path.isfile(source):
+            if os.path.isfile(source) and (name.endswith((".inp", ".dat")) or name in report_args):
                 shutil.copy(source, work)
         for args in ([program, control], [report, "--view", "--out", "example", *report_args, control]):
             done = subprocess.run(args, cwd=work, capture_output=True, text=True)

@@ -7,7 +7,11 @@ source=$2
 export PATH="$bin_dir:$PATH"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-for d in together parallel slurm; do cp -r "$source/examples/protease" "$work/$d"; done
+# The example's inputs only: a Quick start run leaves its outputs beside them.
+for d in together parallel slurm; do
+  mkdir "$work/$d"
+  for f in protease.inp positions.dat distances.dat; do cp "$source/examples/protease/$f" "$work/$d/"; done
+done
 (cd "$work/together" && quorlance --replicas 4 --seed 20 protease.inp 2>/dev/null)
 (cd "$work/parallel" && "$source/examples/replicas/parallel_seeds.sh" protease.inp 20 4 2>/dev/null)
 for task in 0 1 2 3; do

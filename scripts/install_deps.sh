@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build needs, and any named on the command
+# line, that are not installed yet (apt-get, through sudo when not root).
+# Without arguments: what the Quick start builds (the program, its library
+# and quorlance-report). scripts/run_tests.sh passes its larger list.
+#
+#   ./scripts/install_deps.sh [PACKAGE ...]
+#
+# On a system without dpkg it installs nothing and says what to provide.
+set -euo pipefail
+
+# A C++20 compiler, CMake 3.25 and a build tool; Eigen 3.3 for the report.
+build_packages=(cmake g++ make libeigen3-dev)
+packages=("${build_packages[@]}" "$@")
+
+if ! command -v dpkg >/dev/null 2>&1 || ! command -v apt-get >/dev/null 2>&1; then
+  echo "install_deps.sh: not a Debian-like system; provide a C++20 compiler (GCC 11 or Clang 14 and later)," \
+       "CMake 3.25 or later, make and Eigen 3.3 or later yourself." >&2
+  exit 0
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "Installing: ${missing[*]}"
+sudo_cmd=()
+if [ "$(id -u)" -ne 0 ]; then
+  command -v sudo >/dev/null 2>&1 || {
+    echo "install_deps.sh: these Debian packages are missing and there is no sudo: ${missing[*]}" >&2
+    exit 1
+  }
+  sudo_cmd=(sudo)
+fi
+"${sudo_cmd[@]}" apt-get update -q
+"${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${missing[@]}"
