@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs what the tests need (Debian packages, only when missing), builds
-# the program and runs every test: the Release build's suite (memcheck
-# included), the same suite under the sanitizers, and bounded fuzzing.
+# Installs what the tests need (Debian packages, only when missing), runs the
+# README's Quick start in a clean copy, builds the program and runs every
+# test: the Release build's suite (memcheck included), the same suite under
+# the sanitizers, and bounded fuzzing.
 # Exits non-zero at the first stage that fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -12,7 +13,7 @@ cd "$(dirname "$0")/.."
 packages=(cmake g++ make libgtest-dev libbenchmark-dev clang libclang-rt-14-dev libtsan2
           python3 python3-gemmi povray valgrind binutils parallel chromium
           python3-dev pybind11-dev python3-pybind11 python3-numpy python3-pytest python3-pandas python3-matplotlib
-          libeigen3-dev python3-scipy locales)
+          libeigen3-dev python3-scipy locales git)
 ./scripts/install_deps.sh "${packages[@]}"
 
 jobs=$(nproc)
@@ -28,7 +29,7 @@ stage() { printf '\n=== %s ===\n' "$*"; }
 # The README's Quick start command as a new user runs it: in a clean copy of
 # the checkout, installed under a staging folder (never /usr/local).
 stage "Quick start from the README"
-bash tests/quick_start/check_quick_start.sh
+bash tests/quick_start/check_quick_start.sh || [ $? -eq 77 ]  # 77: not a git checkout
 
 stage "Release build and tests"
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DQUORLANCE_PYTHON=ON -DPython3_EXECUTABLE=/usr/bin/python3
