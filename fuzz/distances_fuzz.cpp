@@ -40,7 +40,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static const LabelTable labels = make_labels();
   fuzzing::write_bytes(path, data, size);
   DistanceTable d;
-  if (fuzzing::run_guarded([&] { d = read_distances(path, labels, fuzzing::quiet_console()); }) != 0) return 0;
+  std::optional<EarlyEnd> early;
+  if (fuzzing::run_guarded([&] { d = read_distances(path, labels, fuzzing::quiet_console(), &early); }) != 0) {
+    return 0;
+  }
+  fuzzing::check_early_end(early, data, size);
 
   require(d.n_pairs >= 0 && d.n_pairs <= max_pairs, "pair count out of range");
   for (int p = 0; p < d.n_pairs; ++p) {

@@ -70,4 +70,14 @@ void require(bool condition, const char* what) {
   std::abort();
 }
 
+void check_early_end(const std::optional<EarlyEnd>& early, const std::uint8_t* data, std::size_t size) {
+  if (!early) return;
+  std::size_t lines = 1;
+  for (std::size_t i = 0; i < size; ++i) lines += data[i] == '\n';
+  const InputWarning& w = early->warning;
+  require(w.line >= 1 && static_cast<std::size_t>(w.line) <= lines, "early end on no line of the file");
+  require(!w.text.empty() && w.text.find('\n') == std::string::npos, "early end warning text");
+  require(!early->said_by_run || w.text.starts_with("decimal comma"), "a run says an early end other than a comma");
+}
+
 }  // namespace quorlance::fuzzing

@@ -6,9 +6,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "quorlance/core/console.hpp"
+#include "quorlance/input/list_end.hpp"
 
 namespace quorlance::fuzzing {
 
@@ -33,5 +35,9 @@ int run_guarded(const std::function<void()>& step);
 // Aborts with the message when `condition` is false: a step that returned
 // must have left values the checks admit.
 void require(bool condition, const char* what);
+
+// The early end a reader noted for the file of these bytes: a warning on a
+// line of the file, with its text, said by a run only at a decimal comma.
+void check_early_end(const std::optional<EarlyEnd>& early, const std::uint8_t* data, std::size_t size);
 
 }  // namespace quorlance::fuzzing

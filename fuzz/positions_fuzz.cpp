@@ -11,7 +11,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static const std::string path = fuzzing::scratch_file("positions.dat");
   fuzzing::write_bytes(path, data, size);
   LabelTable t;
-  if (fuzzing::run_guarded([&] { t = read_positions(path, fuzzing::quiet_console()); }) != 0) return 0;
+  std::optional<EarlyEnd> early;
+  if (fuzzing::run_guarded([&] { t = read_positions(path, fuzzing::quiet_console(), &early); }) != 0) return 0;
+  fuzzing::check_early_end(early, data, size);
 
   const int n_labels = t.n_labels;
   const int n_fit = t.n_fit();

@@ -315,5 +315,7 @@ def read_control(
     exactly as the program does (those paths are taken as the program takes
     them: relative to the current directory), and appends the pairs between
     known labels. A file the program would refuse raises
-    :class:`InputError` with the program's message."""
+    :class:`InputError` with the program's message. What the program warns
+    of (a decimal comma that ends a list early, in its ``file:line:
+    warning:`` form) is in :attr:`Job.warnings` and goes to ``messages``."""
     return Job._from_input(_core.read_control(os.fspath(path), messages=messages), _whole(seed, "seed"))

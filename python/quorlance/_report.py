@@ -179,6 +179,11 @@ def report(
     ``suggest=K`` also picks the next K pairs to measure, for distances in
     ``suggest_range`` (Å; the range of the measured ones by default) with
     the uncertainty ``suggest_sigma`` (Å; their median by default).
+
+    The arguments are checked by the rules of the command's options (and the
+    anchors' rows by those of its anchors file): a value it refuses, such as
+    ``cutoff=-1``, ``alpha=2`` or a NaN anchor, raises :class:`InputError`
+    with the command's message.
     """
     if not _core.has_report:
         raise RuntimeError("this build of quorlance has no report library")
