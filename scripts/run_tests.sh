@@ -32,7 +32,8 @@ stage "Quick start from the README"
 bash tests/quick_start/check_quick_start.sh || [ $? -eq 77 ]  # 77: not a git checkout
 
 stage "Release build and tests"
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DQUORLANCE_PYTHON=ON -DPython3_EXECUTABLE=/usr/bin/python3
+# (Tests on by name: a Quick start build in the same folder switched them off.)
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DQUORLANCE_TESTS=ON -DQUORLANCE_PYTHON=ON -DPython3_EXECUTABLE=/usr/bin/python3
 cmake --build "$build" -j "$jobs"
 ctest --test-dir "$build" --output-on-failure --no-tests=error -j "$jobs"
 
