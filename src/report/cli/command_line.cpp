@@ -115,7 +115,7 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
         c.suggest.range_hi = opt::number_value(arg, g.values[1]);
         c.suggest.range_given = true;
       } else if (arg == "--structure" || arg == "--anchors" || arg == "--out") {
-        if (value.empty()) throw UsageError("option " + arg + " needs a value");
+        if (value.empty()) throw UsageError("Option " + arg + " needs a value.");
         (arg == "--structure" ? c.structure_path : arg == "--anchors" ? c.anchors_path : c.out_prefix) = value;
       }
     }
