@@ -1,0 +1,48 @@
+"""Report.save writes as quorlance-report does: never through a name someone
+else could have planted, every file replaced together or none, never over an
+input of the report."""
+
+from __future__ import annotations
+
+import os
+import stat
+from pathlib import Path
+
+import pytest
+
+import quorlance
+from quorlance import _core
+
+if not _core.has_report:
+    if os.environ.get("QUORLANCE_EXPECT_REPORT"):
+        raise RuntimeError("the module was built without the report library")
+    pytest.skip("this build has no report library", allow_module_level=True)
+
+SUFFIXES = ("models.tsv", "pairs.tsv", "clusters.tsv", "labels.tsv", "report.json", "placed.pdb", "funnel.svg",
+            "labels.svg")
+
+
+@pytest.fixture
+def small_report(in_case):
+    in_case("protease_all_switches")
+    job = quorlance.read_control("control.inp").replace(n_configs=40)
+    ensemble = job.run()
+    return job, ensemble, quorlance.report(job, ensemble, as_frame=False)
+
+
+def test_planted_links_are_never_followed(small_report):
+    # The temporary names of old were the target's name, ".tmp" and the
+    # process id: known to anyone who may write the folder.
+    *_, rep = small_report
+    Path("secret").write_text("root only\n")
+    os.chmod("secret", 0o600)
+    planted = [f"run_{s}.tmp{os.getpid()}" for s in SUFFIXES]
+    for name in planted:
+        os.symlink("secret", name)
+    rep.save("run")
+    assert Path("secret").read_text() == "root only\n"
+    assert stat.S_IMODE(os.stat("secret").st_mode) == 0o600
+    for name in planted:
+        assert os.readlink(name) == "secret"
+    for s in SUFFIXES:
+        assert not Path(f"run_{s}").is_symlink()
