@@ -40,6 +40,8 @@ rp::Network network_of(const Input& in) {
   const JobInput& job = in.job;
   rp::Network net;
   net.control_path = job.control_path;
+  net.positions_path = job.params.positions_path;
+  net.distances_path = job.params.distances_path;
   net.pdb_path = job.params.output_path;
   net.fluctuation = job.params.fluctuation_on();
   net.n_configs = job.params.n_configs;
@@ -92,6 +94,7 @@ struct ReportBox {
   rp::Report report;
   rp::RunInfo run;
   std::unique_ptr<rp::Suggestions> suggestions;  // null unless asked for
+  std::vector<std::string> inputs;               // the files read, which save() never replaces
 };
 
 template <typename T, typename F>
@@ -524,6 +527,10 @@ ReportBox make_report(const Input& in, const py::list& sources, const std::vecto
   if (thread_failure) throw std::runtime_error(*thread_failure);
   if (failure) raise_program_error("InputError", *failure);
 
+  box.inputs = {in.job.control_path, box.net.positions_path, box.net.distances_path, anchors_path};
+  for (const auto& p : paths) {
+    if (p) box.inputs.push_back(*p);
+  }
   box.run.version = quorlance::version;
   box.run.control = in.job.control_path;
   box.run.ensembles = names;
@@ -559,7 +566,7 @@ void bind_report(py::module_& m) {
           [](const ReportBox& b, const std::string& prefix) {
             rp::RunInfo run = b.run;
             run.prefix = prefix;
-            const std::vector<std::string> names = rp::report_file_names(prefix);
+            const std::vector<std::string> names = rp::report_outputs(prefix, false, b.suggestions != nullptr);
             const rp::Report& r = b.report;
             const rp::Suggestions* suggestions = b.suggestions.get();
             std::vector<std::string> written;
@@ -567,6 +574,7 @@ void bind_report(py::module_& m) {
             {
               py::gil_scoped_release release;
               try {
+                rp::check_outputs(names, b.inputs);
                 // The command's files, in its order.
                 std::vector<std::pair<std::string, std::string>> files{
                     {names[0], rp::models_tsv(r, run)},
@@ -577,7 +585,7 @@ void bind_report(py::module_& m) {
                     {names[5], rp::placed_pdb(r, b.net)},
                     {names[6], rp::funnel_svg(r)},
                     {names[7], rp::labels_svg(r)}};
-                if (suggestions) files.emplace_back(prefix + "_suggest.tsv", rp::suggest_tsv(*suggestions, b.net));
+                if (suggestions) files.emplace_back(names[files.size()], rp::suggest_tsv(*suggestions, b.net));
                 rp::write_files(files);
                 for (const auto& f : files) written.push_back(f.first);
               } catch (const std::exception& e) {

@@ -46,3 +46,29 @@ def test_planted_links_are_never_followed(small_report):
         assert os.readlink(name) == "secret"
     for s in SUFFIXES:
         assert not Path(f"run_{s}").is_symlink()
+
+
+def test_an_output_that_is_an_input_is_refused(small_report):
+    job, ensemble, _ = small_report
+    ensemble.write_pdb("run_placed.pdb")
+    os.symlink("run_placed.pdb", "x_models.tsv")
+    rep = quorlance.report(job, "run_placed.pdb", as_frame=False)
+    before = {p.name: p.read_bytes() for p in Path().iterdir() if p.is_file()}
+    with pytest.raises(quorlance.OutputError, match="cannot write run_placed.pdb: it is the input file run_placed.pdb"):
+        rep.save("run")
+    with pytest.raises(quorlance.OutputError, match="cannot write x_models.tsv: it is the input file run_placed.pdb"):
+        rep.save("x")
+    assert {p.name: p.read_bytes() for p in Path().iterdir() if p.is_file()} == before
+
+
+def test_a_folder_in_the_way_leaves_every_earlier_file(small_report):
+    job, ensemble, rep = small_report
+    rep.save("run")
+    os.remove("run_report.json")
+    os.mkdir("run_report.json")
+    before = {p.name: p.read_bytes() for p in Path().iterdir() if p.is_file()}
+    other = quorlance.report(job, ensemble, cutoff=2.0, as_frame=False)
+    with pytest.raises(quorlance.OutputError, match="cannot write run_report.json: Is a directory"):
+        other.save("run")
+    assert {p.name: p.read_bytes() for p in Path().iterdir() if p.is_file()} == before
+    assert not [p for p in Path().iterdir() if p.name.startswith(".run_")]

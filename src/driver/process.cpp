@@ -43,6 +43,36 @@ Slot slots[slot_count];
 std::mutex slots_mutex;  // between writing threads; never taken by the handler
 std::condition_variable slot_freed;
 
+// While a set of files is renamed into place, a signal waits: the handler
+// notes it and the end of the renames acts on it. One word holds how many
+// sets are being renamed (low bits), the signal that waits (bits 16 on) and
+// whether the process is ending; the handler and the writing threads change
+// it only by compare-and-swap.
+static_assert(std::atomic<unsigned>::is_always_lock_free);
+constexpr unsigned renaming_mask = 0xffffu;
+constexpr unsigned signal_shift = 16;
+constexpr unsigned ending = 1u << 31;
+std::atomic<unsigned> commit_state{0};
+
+void remove_listed_files() {
+  for (Slot& s : slots) {
+    if (s.state.load(std::memory_order_acquire) == live_slot) unlink(s.path);
+  }
+}
+
+// Removes the listed files and ends the process by the signal, under its
+// default action. Async-signal-safe.
+void end_by(int signal_number) {
+  remove_listed_files();
+  struct sigaction action {};
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  sigaction(signal_number, &action, nullptr);
+  // Inside the handler the signal is blocked: it takes effect when the
+  // handler returns. Outside, at once.
+  raise(signal_number);
+}
+
 class SignalSafeList final : public TempFileWatch {
  public:
   void creating(const std::string& path) override {
@@ -70,18 +100,50 @@ class SignalSafeList final : public TempFileWatch {
       }
     }
   }
+
+  void renames_begin() override {
+    unsigned state = commit_state.load();
+    while (!commit_state.compare_exchange_weak(state, state + 1)) {
+    }
+    if ((state & ending) != 0) {
+      // A handler is ending the process on another thread: no rename now.
+      for (;;) pause();
+    }
+  }
+
+  void renames_end() override {
+    unsigned state = commit_state.load();
+    unsigned next;
+    do {
+      next = state - 1;
+      const unsigned waiting = (state >> signal_shift) & 0x7fffu;
+      if ((next & renaming_mask) == 0 && waiting != 0) next = ending;
+    } while (!commit_state.compare_exchange_weak(state, next));
+    if (next == ending) end_by(static_cast<int>((state >> signal_shift) & 0x7fffu));
+  }
 };
 
 SignalSafeList list;
 
 extern "C" void remove_and_end(int signal_number) {
   const int saved_errno = errno;
-  for (Slot& s : slots) {
-    if (s.state.load(std::memory_order_acquire) == live_slot) unlink(s.path);
+  unsigned state = commit_state.load();
+  for (;;) {
+    if ((state & ending) != 0) break;  // ending already
+    if ((state & renaming_mask) != 0) {
+      // Renames under way: the signal waits for their end (the first one
+      // to come is the one acted on).
+      if ((state >> signal_shift) != 0) break;
+      if (commit_state.compare_exchange_weak(state, state | (static_cast<unsigned>(signal_number) << signal_shift))) {
+        break;
+      }
+      continue;
+    }
+    if (commit_state.compare_exchange_weak(state, ending)) {
+      end_by(signal_number);
+      break;
+    }
   }
-  // SA_RESETHAND restored the default action; it takes effect when the
-  // handler returns and the signal is unblocked.
-  raise(signal_number);
   errno = saved_errno;
 }
 
@@ -95,7 +157,7 @@ void remove_temp_files_on_signals() {
     if (sigaction(signal_number, nullptr, &previous) != 0 || previous.sa_handler == SIG_IGN) continue;
     struct sigaction action {};
     action.sa_handler = remove_and_end;
-    action.sa_flags = SA_RESETHAND;
+    action.sa_flags = 0;  // the handler restores the default action itself
     sigemptyset(&action.sa_mask);
     for (const int other : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&action.sa_mask, other);
     sigaction(signal_number, &action, nullptr);

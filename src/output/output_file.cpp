@@ -62,6 +62,20 @@ std::string resolve_links(const std::string& path) {
   return current;
 }
 
+namespace {
+
+// ".<name>.<tag>" beside `target`, the name shortened when the whole would
+// not fit; empty when `target` has no usable name.
+std::string name_beside(const std::string& target, std::random_device& random) {
+  std::string name = name_of(target);
+  if (name.empty() || name.size() > NAME_MAX) return {};
+  constexpr std::size_t added = 8;
+  if (name.size() + added > NAME_MAX) name.resize(NAME_MAX - added);
+  return folder_prefix(target) + "." + name + "." + random_tag(random);
+}
+
+}  // namespace
+
 OutputFile::OutputFile(const std::string& path, TempFileWatch* watch) : watch_(watch) {
   const std::string target = resolve_links(path);
   struct stat st {};
@@ -69,32 +83,35 @@ OutputFile::OutputFile(const std::string& path, TempFileWatch* watch) : watch_(w
   if (exists && !S_ISREG(st.st_mode)) {
     // A device, a FIFO (or a directory, which the open refuses): as a plain open.
     fd_ = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd_ < 0) error_ = errno;
     return;
   }
   // A file the user may not write is refused, as a plain open would.
-  if (exists && !may_write(target)) return;
-  const std::string folder = folder_prefix(target);
-  std::string name = name_of(target);
-  if (name.empty() || name.size() > NAME_MAX) return;
-  // ".<name>.<tag>", the name shortened when the whole would not fit.
-  constexpr std::size_t added = 8;
-  if (name.size() + added > NAME_MAX) name.resize(NAME_MAX - added);
+  if (exists && !may_write(target)) {
+    error_ = errno;
+    return;
+  }
+  const std::size_t name_length = name_of(target).size();
+  if (name_length == 0 || name_length > NAME_MAX) {
+    error_ = name_length == 0 ? EISDIR : ENAMETOOLONG;
+    return;
+  }
   std::random_device random;
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::string temp = folder + "." + name + "." + random_tag(random);
+  error_ = EEXIST;
+  for (int attempt = 0; attempt < 100 && error_ == EEXIST; ++attempt) {
+    const std::string temp = name_beside(target, random);
     if (watch_ != nullptr) watch_->creating(temp);
     // Mode 0666 as fopen gives, the umask and default ACLs applied.
     const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) {
-      const int error = errno;
+      error_ = errno;
       if (watch_ != nullptr) watch_->gone(temp);
-      if (error == EEXIST) continue;
-      return;
+      continue;
     }
+    error_ = 0;
     fd_ = fd;
     temp_ = temp;
     target_ = target;
-    break;
   }
   if (fd_ >= 0 && exists) {
     // The replacement keeps the file's owner (where allowed) and mode.
@@ -105,25 +122,55 @@ OutputFile::OutputFile(const std::string& path, TempFileWatch* watch) : watch_(w
 
 OutputFile::~OutputFile() { discard(); }
 
-bool OutputFile::commit() {
-  if (fd_ < 0) return false;
+bool OutputFile::commit() { return finish() && place(); }
+
+bool OutputFile::finish() {
+  if (fd_ < 0) return finished_;
   const bool closed = close(fd_) == 0 || errno == EINTR;
+  if (!closed) error_ = errno;
   fd_ = -1;
-  if (temp_.empty()) return closed;
-  const bool placed = closed && std::rename(temp_.c_str(), target_.c_str()) == 0;
-  if (!placed) unlink(temp_.c_str());
+  finished_ = closed;
+  if (!closed) discard();
+  return closed;
+}
+
+bool OutputFile::place() {
+  if (!finished_) return false;
+  if (temp_.empty()) return true;
+  const bool placed = std::rename(temp_.c_str(), target_.c_str()) == 0;
+  if (!placed) {
+    error_ = errno;
+    unlink(temp_.c_str());
+  }
   if (watch_ != nullptr) watch_->gone(temp_);
   temp_.clear();
+  finished_ = placed;
   return placed;
 }
 
 void OutputFile::discard() {
   if (fd_ >= 0) close(fd_);
   fd_ = -1;
+  finished_ = false;
   if (temp_.empty()) return;
   unlink(temp_.c_str());
   if (watch_ != nullptr) watch_->gone(temp_);
   temp_.clear();
+}
+
+std::string link_beside(const std::string& target, TempFileWatch* watch) {
+  std::random_device random;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string name = name_beside(target, random);
+    if (name.empty()) return {};
+    if (watch != nullptr) watch->creating(name);
+    // link() makes no file through a link planted at the new name.
+    if (link(target.c_str(), name.c_str()) == 0) return name;
+    const int error = errno;
+    if (watch != nullptr) watch->gone(name);
+    if (error != EEXIST) return {};
+  }
+  return {};
 }
 
 int output_problem(const std::string& path) {

@@ -7,7 +7,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <thread>
 #include <functional>
 #include <random>
 #include <set>
@@ -158,6 +163,251 @@ TEST(ReportOutputs, PlantedLinksAreNeverFollowed) {
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir.path() / name))) << name;
   }
   EXPECT_EQ(dir.read("protease_models.tsv").substr(0, 6), "model\t");
+}
+
+// The names in `dir`, the capture files of Child left out.
+std::set<std::string> listing(const TempDir& dir) {
+  std::set<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir.path())) {
+    const std::string name = e.path().filename().string();
+    if (!name.starts_with(".stdout") && !name.starts_with(".stderr")) names.insert(name);
+  }
+  return names;
+}
+
+// Every file of `dir` (links as the text of the link), below folders too.
+std::map<std::string, std::string> snapshot(const TempDir& dir) {
+  std::map<std::string, std::string> files;
+  for (const auto& e : fs::recursive_directory_iterator(dir.path())) {
+    const std::string name = fs::relative(e.path(), dir.path()).string();
+    if (name.starts_with(".stdout") || name.starts_with(".stderr")) continue;
+    if (fs::is_symlink(e.symlink_status())) {
+      files[name] = "-> " + fs::read_symlink(e.path()).string();
+    } else if (fs::is_regular_file(e.symlink_status())) {
+      files[name] = quorlance::testing::read_file(e.path().string());
+    } else {
+      files[name] = "(folder)";
+    }
+  }
+  return files;
+}
+
+const char* const structure_text =
+    "ATOM      1  CA  ALA A   1      11.104  13.207   2.100  1.00 10.00           C\nEND\n";
+
+// An output that is an input, by its path, through a link or as a hard
+// link: refused before anything is computed, every file as it was.
+TEST(ReportOutputs, AnOutputThatIsAnInputIsRefused) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    std::string output, input;  // the message names them
+    std::string link;           // output made a link to input: "" none, "soft", "hard"
+  };
+  const Case cases[] = {
+      {"the ensemble by its path", {"protease.inp", "run_placed.pdb", "--out", "run"}, "run_placed.pdb",
+       "run_placed.pdb", ""},
+      {"the ensemble through a link", {"protease.inp", "--out", "x"}, "x_models.tsv", "protease.pdb", "soft"},
+      {"the ensemble as a hard link", {"protease.inp", "--out", "x"}, "x_funnel.svg", "protease.pdb", "hard"},
+      {"the structure by its path", {"--view", "--structure", "u_placed.pdb", "protease.inp", "--out", "u"},
+       "u_placed.pdb", "u_placed.pdb", ""},
+      {"the structure through a link", {"--view", "--structure", "s.pdb", "protease.inp", "--out", "x"},
+       "x_view.html", "s.pdb", "soft"},
+      {"the control file", {"protease.inp", "--out", "x"}, "x_report.json", "protease.inp", "hard"},
+      {"the positions file", {"protease.inp", "--out", "x"}, "x_labels.tsv", "positions.dat", "soft"},
+      {"the distance file", {"protease.inp", "--out", "x", "--suggest", "2"}, "x_suggest.tsv", "distances.dat",
+       "hard"},
+      {"the anchors file", {"protease.inp", "--anchors", "anchors.tsv", "--out", "x"}, "x_clusters.tsv",
+       "anchors.tsv", "soft"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const TempDir dir;
+    worked_example(dir);
+    fs::copy_file(dir.file("protease.pdb"), dir.file("run_placed.pdb"));
+    dir.write("u_placed.pdb", structure_text);
+    dir.write("s.pdb", structure_text);
+    dir.write("anchors.tsv", "label\tx\ty\tz\n4\t1.0\t2.0\t3.0\n");
+    if (c.link == "soft") fs::create_symlink(c.input, dir.path() / c.output);
+    if (c.link == "hard") fs::create_hard_link(dir.path() / c.input, dir.path() / c.output);
+    const auto before = snapshot(dir);
+    const Outcome r = run(dir, REPORT_BINARY, c.args);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.err.ends_with(" quorlance-report: cannot write " + c.output + ": it is the input file " + c.input +
+                                "\n"))
+        << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(snapshot(dir), before);
+  }
+}
+
+// An earlier report, then one with another cutoff that cannot write one of
+// its files (a folder in the way, or a link to a device that takes no
+// byte): it fails with the reason, and every earlier file keeps its bytes.
+TEST(ReportOutputs, AFileThatCannotBeWrittenLeavesTheEarlierReport) {
+  const TempDir dir;
+  worked_example(dir);
+  ASSERT_EQ(run(dir, REPORT_BINARY, full_report).status, 0);
+  const auto names = report_files("protease");
+  const auto earlier = snapshot(dir);
+  struct Case {
+    std::string name;
+    bool device;
+    const char* reason;
+  };
+  const Case cases[] = {{names[0], false, "Is a directory"},
+                        {names[4], false, "Is a directory"},
+                        {names[9], false, "Is a directory"},
+                        {names[6], true, "No space left on device"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::rename(dir.path() / c.name, dir.path() / "kept");
+    if (c.device) {
+      fs::create_symlink("/dev/full", dir.path() / c.name);
+    } else {
+      fs::create_directory(dir.path() / c.name);
+    }
+    const auto before = snapshot(dir);
+    std::vector<std::string> args = full_report;
+    args.insert(args.end(), {"--cutoff", "2"});
+    const Outcome r = run(dir, REPORT_BINARY, args);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.err.ends_with(" quorlance-report: cannot write " + c.name + ": " + c.reason + "\n")) << r.err;
+    EXPECT_EQ(snapshot(dir), before);
+    fs::remove(dir.path() / c.name);
+    fs::rename(dir.path() / "kept", dir.path() / c.name);
+  }
+  EXPECT_EQ(snapshot(dir), earlier);
+}
+
+// A replaced file keeps its mode and owner, a linked one its link.
+TEST(ReportOutputs, LinksModesAndOwnersAreKept) {
+  const TempDir dir;
+  worked_example(dir);
+  fs::create_directory(dir.path() / "store");
+  dir.write("store/pairs.tsv", "earlier\n");
+  fs::create_symlink("store/pairs.tsv", dir.path() / "protease_pairs.tsv");
+  dir.write("protease_models.tsv", "earlier\n");
+  fs::permissions(dir.file("protease_models.tsv"), fs::perms(0640));
+  const bool root = geteuid() == 0;
+  if (root) ASSERT_EQ(chown(dir.file("protease_models.tsv").c_str(), 65534, 65534), 0);
+  const Outcome r = run(dir, REPORT_BINARY, {"protease.inp"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(fs::is_symlink(dir.path() / "protease_pairs.tsv"));
+  EXPECT_EQ(dir.read("store/pairs.tsv").substr(0, 5), "pair\t");
+  struct stat st {};
+  ASSERT_EQ(stat(dir.file("protease_models.tsv").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  if (root) {
+    EXPECT_EQ(st.st_uid, 65534u);
+    EXPECT_EQ(st.st_gid, 65534u);
+  }
+  EXPECT_EQ(dir.read("protease_models.tsv").substr(0, 6), "model\t");
+}
+
+bool has_temporary(const TempDir& dir) {
+  for (const std::string& name : listing(dir)) {
+    if (name.starts_with(".protease_")) return true;
+  }
+  return false;
+}
+
+// The JSON file holds timings; the other files are the same bytes for the
+// same inputs and names.
+std::string cutoff_in(const std::string& json) {
+  const auto at = json.find("\"cutoff_A\":");
+  return at == std::string::npos ? "" : json.substr(at, json.find(',', at) - at);
+}
+
+// SIGINT while the set is written, held open by the test-only pause: while
+// the files are written to their temporary files, the earlier report stays
+// whole; during the renames, the signal waits for their end, and the new
+// report is whole. Either way no temporary file stays, and the report ends
+// by the signal.
+TEST(ReportOutputs, SigintDuringTheWriteLeavesOneWholeReport) {
+  const auto names = report_files("protease");
+  const TempDir fresh;
+  worked_example(fresh);
+  ASSERT_EQ(run(fresh, REPORT_BINARY, full_report).status, 0);
+  for (const bool during_renames : {false, true}) {
+    SCOPED_TRACE(during_renames ? "during the renames" : "while the temporary files are written");
+    const TempDir dir;
+    worked_example(dir);
+    std::vector<std::string> args = full_report;
+    args.insert(args.end(), {"--cutoff", "2"});
+    ASSERT_EQ(run(dir, REPORT_BINARY, args).status, 0);
+    const auto earlier = snapshot(dir);
+    Child report(dir, REPORT_BINARY, full_report, {{"QUORLANCE_REPORT_TEST_PAUSE_MS", "100"}});
+    report.release();
+    bool sent = false;
+    for (int k = 0; k < 2000 && !sent; ++k) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      const bool renamed = dir.read(names[0]) != earlier.at(names[0]);
+      if (during_renames ? renamed : has_temporary(dir)) {
+        ASSERT_FALSE(!during_renames && renamed) << "renamed before the signal";
+        kill(report.pid(), SIGINT);
+        sent = true;
+      }
+    }
+    ASSERT_TRUE(sent) << "the moment never came";
+    const Outcome r = report.wait();
+    EXPECT_EQ(r.status, 128 + SIGINT) << r.err;
+    EXPECT_FALSE(has_temporary(dir));
+    const auto now = snapshot(dir);
+    for (const std::string& name : names) {
+      if (!during_renames) {
+        EXPECT_EQ(now.at(name), earlier.at(name)) << name;
+      } else if (name.ends_with(".json")) {
+        EXPECT_EQ(cutoff_in(now.at(name)), cutoff_in(fresh.read(name))) << name;
+      } else {
+        EXPECT_EQ(now.at(name), fresh.read(name)) << name;
+      }
+    }
+    EXPECT_EQ(now.size(), earlier.size());
+  }
+}
+
+// Two reports with different cutoffs into one prefix at once, round after
+// round: the folder always holds the files of one of them, never a mix.
+// QUORLANCE_TEST_ROUNDS sets the number of rounds (20).
+TEST(ReportOutputs, TwoReportsAtOnceLeaveOneWholeReport) {
+  const char* rounds_text = std::getenv("QUORLANCE_TEST_ROUNDS");
+  const int rounds = rounds_text != nullptr ? std::atoi(rounds_text) : 20;
+  const std::vector<std::string> a_args = {"protease.inp", "--cutoff", "1"};
+  const std::vector<std::string> b_args = {"protease.inp", "--cutoff", "8"};
+  std::map<std::string, std::string> reference[2];
+  for (int k = 0; k < 2; ++k) {
+    const TempDir alone;
+    worked_example(alone);
+    ASSERT_EQ(run(alone, REPORT_BINARY, k == 0 ? a_args : b_args).status, 0);
+    reference[k] = snapshot(alone);
+  }
+  const auto names = report_files("protease");
+  const std::vector<std::string> written(names.begin(), names.begin() + 8);
+  ASSERT_NE(reference[0].at(names[0]), reference[1].at(names[0]));
+  const TempDir dir;
+  worked_example(dir);
+  int a_last = 0;
+  for (int round = 0; round < rounds; ++round) {
+    Child a(dir, REPORT_BINARY, a_args);
+    Child b(dir, REPORT_BINARY, b_args);
+    a.release();
+    b.release();
+    ASSERT_EQ(a.wait().status, 0);
+    ASSERT_EQ(b.wait().status, 0);
+    const auto now = snapshot(dir);
+    bool from[2] = {true, true};
+    for (const std::string& name : written) {
+      for (int k = 0; k < 2; ++k) {
+        from[k] = from[k] && (name.ends_with(".json") ? cutoff_in(now.at(name)) == cutoff_in(reference[k].at(name))
+                                                      : now.at(name) == reference[k].at(name));
+      }
+    }
+    ASSERT_TRUE(from[0] || from[1]) << "round " << round << ": a mix of both reports";
+    ASSERT_FALSE(has_temporary(dir));
+    a_last += from[0] ? 1 : 0;
+  }
+  std::printf("%d rounds, the first report's files left in %d\n", rounds, a_last);
 }
 
 }  // namespace

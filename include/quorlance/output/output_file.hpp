@@ -21,6 +21,11 @@ class TempFileWatch {
   virtual void creating(const std::string& path) = 0;
   // After it was renamed over its target or removed.
   virtual void gone(const std::string& path) = 0;
+  // Around the renames that put a set of files in place (OutputSet): a
+  // signal that would end the process in between should wait for
+  // renames_end(), so that the set is replaced whole. Nothing by default.
+  virtual void renames_begin() {}
+  virtual void renames_end() {}
 };
 
 class OutputFile {
@@ -35,19 +40,37 @@ class OutputFile {
 
   bool is_open() const { return fd_ >= 0; }
   int fd() const { return fd_; }
+  // The errno value of the open, close or rename that failed; 0 when none did.
+  int error() const { return error_; }
+  // The file the temporary one replaces; empty when written in place.
+  const std::string& target() const { return target_; }
 
   // Closes the file and puts it in place; false (and the temporary file
   // removed, the target untouched) when the close or the rename fails.
   bool commit();
+  // commit() in two steps, for a set of files: finish() closes the file
+  // (false, the temporary file removed, when the close fails), place()
+  // renames it over its target (false, the temporary file removed, when
+  // the rename fails; true at once for a file written in place).
+  bool finish();
+  bool place();
   // Closes and removes the temporary file; the target keeps its bytes.
   void discard();
 
  private:
   int fd_ = -1;
+  int error_ = 0;
+  bool finished_ = false;
   std::string temp_;    // empty when written in place
   std::string target_;  // the file the temporary one replaces
   TempFileWatch* watch_ = nullptr;
 };
+
+// A second name (a hard link) for the regular file `target`, beside it and
+// as unforeseeable as a temporary file's name, so that a rename over
+// `target` can be undone; the watch is told of it as of a temporary file.
+// Empty when the file system makes no such link.
+std::string link_beside(const std::string& target, TempFileWatch* watch);
 
 // The file a path finally names, symlinks followed one by one (a dangling
 // link gives the path it points to); `path` itself when it is not a link.

@@ -4,10 +4,14 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <string_view>
+#include <thread>
 
+#include "driver/process.hpp"
 #include "quorlance/core/paths.hpp"
 #include "report/cli/command_line.hpp"
 #include "report/readers/ensemble_file.hpp"
@@ -19,8 +23,26 @@
 #include "report/writers/view_data.hpp"
 #include "report/writers/writers.hpp"
 
+namespace {
+
+// For tests only: QUORLANCE_REPORT_TEST_PAUSE_MS=N pauses N ms after each
+// file of the report is written and after each rename, so that a test can
+// signal the report in mid-write.
+std::function<void()> test_pause() {
+  const char* text = std::getenv("QUORLANCE_REPORT_TEST_PAUSE_MS");
+  const long ms = text == nullptr ? 0 : std::strtol(text, nullptr, 10);
+  if (ms <= 0) return {};
+  return [ms] { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   using namespace quorlance::report;
+  // As quorlance: no output takes the place of a closed standard stream, and
+  // a signal removes the temporary files before it ends the process.
+  quorlance::open_standard_descriptors();
+  quorlance::remove_temp_files_on_signals();
   // The report's big matrices come and go on several threads; with glibc's
   // sliding threshold, blocks freed early would be kept in the threads'
   // heaps and the peak would add them all up. Blocks of a megabyte and
@@ -37,6 +59,7 @@ int main(int argc, char** argv) {
       return 0;
     }
     const auto start = std::chrono::steady_clock::now();
+    RunInfo run;
     const quorlance::Console console([](std::string_view text) { std::fwrite(text.data(), 1, text.size(), stderr); });
     const Network net = load_network(command.control, console);
     if (command.ensembles.empty()) {
@@ -47,6 +70,15 @@ int main(int argc, char** argv) {
         command.ensembles.push_back(quorlance::seeded_file_name(net.pdb_path, ".pdb", seed));
       }
     }
+    run.prefix = output_prefix(command, command.ensembles.front());
+    // Before anything is read or computed: every output can be written, and
+    // none would replace an input.
+    const std::vector<std::string> outputs = report_outputs(run.prefix, command.view, command.suggest.count > 0);
+    std::vector<std::string> inputs{command.control, net.positions_path, net.distances_path, command.anchors_path,
+                                    command.structure_path};
+    inputs.insert(inputs.end(), command.ensembles.begin(), command.ensembles.end());
+    check_outputs(outputs, inputs);
+
     Options options = command.options;
     if (!command.anchors_path.empty()) options.anchors = read_anchors(command.anchors_path, net);
     ViewInput view_input;
@@ -54,13 +86,11 @@ int main(int argc, char** argv) {
     std::vector<Ensemble> ensembles;
     for (const auto& path : command.ensembles) ensembles.push_back(read_ensemble(path, net));
 
-    RunInfo run;
     run.version = QUORLANCE_VERSION;
     run.control = command.control;
     run.ensembles = command.ensembles;
     for (const Ensemble& e : ensembles) run.ensemble_models.push_back(e.n_models);
     run.anchors = command.anchors_path;
-    run.prefix = output_prefix(command, command.ensembles.front());
     run.read_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
     const Report report = make_report(net, ensembles, options);
@@ -79,7 +109,7 @@ int main(int argc, char** argv) {
     }
     ensembles.clear();
 
-    const auto names = report_file_names(run.prefix);
+    const auto& names = outputs;
     std::vector<std::pair<std::string, std::string>> files{{names[0], models_tsv(report, run)},
                                                           {names[1], pairs_tsv(report, suggestions.get())},
                                                           {names[2], clusters_tsv(report)},
@@ -88,9 +118,9 @@ int main(int argc, char** argv) {
                                                           {names[5], placed_pdb(report, net)},
                                                           {names[6], funnel_svg(report)},
                                                           {names[7], labels_svg(report)}};
-    if (command.view) files.emplace_back(run.prefix + "_view.html", std::move(view_html));
-    if (suggestions) files.emplace_back(run.prefix + "_suggest.tsv", suggest_tsv(*suggestions, net));
-    write_files(files);
+    if (command.view) files.emplace_back(names[files.size()], std::move(view_html));
+    if (suggestions) files.emplace_back(names[files.size()], suggest_tsv(*suggestions, net));
+    write_files(files, &quorlance::temp_file_list(), test_pause());
     const std::string summary = summary_text(report, net, run, suggestions.get());
     std::fwrite(summary.data(), 1, summary.size(), stdout);
     return 0;

@@ -47,6 +47,8 @@ Network load_network(const std::string& path, const Console& console) {
   const DistanceTable& distances = job.distances;
   Network net;
   net.control_path = path;
+  net.positions_path = params.positions_path;
+  net.distances_path = params.distances_path;
   net.pdb_path = params.output_path;  // ".pdb" already appended by the reader
   net.fluctuation = params.fluctuation_on();
   net.n_configs = params.n_configs;

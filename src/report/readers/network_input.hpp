@@ -29,6 +29,8 @@ struct Pair {
 
 struct Network {
   std::string control_path;
+  std::string positions_path;  // as the control file names them
+  std::string distances_path;
   std::string pdb_path;  // the run's PDB output, resolved as the program resolves it
   std::vector<Label> labels;
   std::vector<Pair> pairs;  // table order: the file's pairs, then the appended ones

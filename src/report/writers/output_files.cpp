@@ -1,52 +1,37 @@
 #include "report/writers/output_files.hpp"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
-#include <memory>
 #include <stdexcept>
 
-#include "quorlance/output/output_file.hpp"
+#include "quorlance/output/output_set.hpp"
+#include "report/writers/writers.hpp"
 
 namespace quorlance::report {
 
-namespace {
-
-[[noreturn]] void fail(const std::string& path, int error) {
-  throw std::runtime_error("cannot write " + path + ": " + std::strerror(error));
+std::vector<std::string> report_outputs(const std::string& prefix, bool view, bool suggest) {
+  std::vector<std::string> names = report_file_names(prefix);
+  if (view) names.push_back(prefix + "_view.html");
+  if (suggest) names.push_back(prefix + "_suggest.tsv");
+  return names;
 }
 
-// Every byte to the descriptor; the errno value of the failure, or 0.
-int write_all(int fd, const std::string& content) {
-  const char* at = content.data();
-  std::size_t left = content.size();
-  while (left > 0) {
-    const ssize_t n = write(fd, at, left);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return n < 0 ? errno : EIO;
-    at += n;
-    left -= static_cast<std::size_t>(n);
+void check_outputs(const std::vector<std::string>& outputs, const std::vector<std::string>& inputs) {
+  for (const std::string& output : outputs) {
+    for (const std::string& input : inputs) {
+      if (!input.empty() && names_input(output, input)) {
+        throw std::runtime_error("cannot write " + output + ": it is the input file " + input);
+      }
+    }
+    if (const int problem = output_problem(output)) {
+      throw std::runtime_error("cannot write " + output + ": " + std::strerror(problem));
+    }
   }
-  return 0;
 }
 
-}  // namespace
-
-void write_files(const std::vector<std::pair<std::string, std::string>>& files) {
-  // Each through the library's OutputFile: a temporary file beside the
-  // target made with O_EXCL under a name no one can foresee, so that no
-  // planted link is ever followed.
-  std::vector<std::unique_ptr<OutputFile>> outputs;
-  for (const auto& [path, content] : files) {
-    errno = 0;
-    outputs.push_back(std::make_unique<OutputFile>(path));
-    if (!outputs.back()->is_open()) fail(path, errno != 0 ? errno : EIO);
-    if (const int error = write_all(outputs.back()->fd(), content)) fail(path, error);
-  }
-  for (std::size_t i = 0; i < files.size(); ++i) {
-    errno = 0;
-    if (!outputs[i]->commit()) fail(files[i].first, errno != 0 ? errno : EIO);
+void write_files(const std::vector<std::pair<std::string, std::string>>& files, TempFileWatch* watch,
+                 const std::function<void()>& after_step) {
+  if (const auto failure = write_output_set(files, watch, after_step)) {
+    throw std::runtime_error("cannot write " + failure->path + ": " + std::strerror(failure->error));
   }
 }
 
