@@ -511,6 +511,12 @@ ReportBox make_report(const Input& in, const py::list& sources, const std::vecto
   {
     py::gil_scoped_release release;
     try {
+      rp::check_tsv_names(names);
+      std::vector<std::string> files;
+      for (const auto& p : paths) {
+        if (p) files.push_back(*p);
+      }
+      rp::refuse_repeated_files(files);
       for (std::size_t k = 0; k < ensembles.size(); ++k) {
         if (paths[k]) ensembles[k] = rp::read_ensemble(*paths[k], box.net);
       }

@@ -97,8 +97,9 @@ def read_pdb(path, n):
     with open(path) as f:
         for line in f:
             if line.startswith("ATOM"):
-                # Coordinates wider than their columns run into each other.
-                current.append([float(v) for v in re.findall(r"[-+]?\d*\.\d+", line[26:])[:3]])
+                # Coordinates wider than their columns run into each other;
+                # each has exactly three decimals, as the program writes them.
+                current.append([float(v) for v in re.findall(r"-?\d+\.\d{3}", line[26:])[:3]])
             elif line.startswith("ENDMDL"):
                 assert len(current) == n
                 models.append(current)

@@ -78,6 +78,8 @@ int main(int argc, char** argv) {
                                     command.structure_path};
     inputs.insert(inputs.end(), command.ensembles.begin(), command.ensembles.end());
     check_outputs(outputs, inputs);
+    refuse_repeated_files(command.ensembles);
+    check_tsv_names(command.ensembles);
 
     Options options = command.options;
     if (!command.anchors_path.empty()) options.anchors = read_anchors(command.anchors_path, net);

@@ -1,9 +1,13 @@
 #include "report/readers/ensemble_file.hpp"
 
+#include <sys/stat.h>
+
+#include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <memory>
+#include <string_view>
+#include <utility>
+
+#include "report/readers/bounded_input.hpp"
 
 #include "quorlance/core/c_locale.hpp"
 
@@ -11,51 +15,62 @@ namespace quorlance::report {
 
 namespace {
 
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-
-constexpr double powers_of_ten[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                    1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-// One number from p, advancing p past it. Plain decimals of up to 15 digits
-// (all the program writes) take the exact route: integer mantissa divided by
-// an exact power of ten, one correctly rounded division, the same double as
-// strtod gives. Anything else goes to strtod.
-bool parse_number(const char*& p, double& out) {
-  while (*p == ' ') ++p;
-  const char* start = p;
-  const char* q = p;
-  bool negative = false;
-  if (*q == '-' || *q == '+') negative = *q++ == '-';
-  long long mantissa = 0;
-  int digits = 0;
-  int decimals = 0;
-  while (is_digit(*q)) {
-    mantissa = mantissa * 10 + (*q++ - '0');
-    ++digits;
-  }
-  if (*q == '.') {
-    ++q;
-    while (is_digit(*q)) {
-      mantissa = mantissa * 10 + (*q++ - '0');
-      ++digits;
-      ++decimals;
+// Every coordinate must lie within this many Å of the origin.
+constexpr double coordinate_limit = 1e7;
+
+enum class Coordinate { ok, not_finite, too_large, malformed };
+
+// One coordinate as quorlance writes it ("%8.3f", wider when the value does
+// not fit): blanks, an optional minus sign, digits, a point and exactly
+// three decimals. A field widened into its neighbour thus still reads
+// right: "22635.24325270.2894981.068" is 22635.243, 25270.289, 4981.068.
+// The value is the integer of all its digits divided by 1000, one correctly
+// rounded division: the double strtod gives for the same text. `text` is
+// set to what the coordinate was, for a message.
+Coordinate parse_coordinate(std::string_view line, std::size_t& at, double& out, std::string_view& text) {
+  while (at < line.size() && line[at] == ' ') ++at;
+  const std::size_t start = at;
+  const bool negative = at < line.size() && line[at] == '-';
+  if (negative) ++at;
+  // printf's spellings of the values that are no numbers.
+  for (const std::string_view word : {"nan", "inf"}) {
+    if (line.compare(at, word.size(), word) == 0) {
+      at += word.size();
+      text = line.substr(start, at - start);
+      return Coordinate::not_finite;
     }
   }
-  if (digits > 0 && digits <= 15 && *q != 'e' && *q != 'E') {
-    const double v = static_cast<double>(mantissa) / powers_of_ten[decimals];
-    out = negative ? -v : v;
-    p = q;
-    return true;
+  const std::size_t digits_start = at;
+  while (at < line.size() && line[at] == '0' && at + 1 < line.size() && is_digit(line[at + 1])) ++at;
+  const std::size_t significant_start = at;
+  long long whole = 0;
+  while (at < line.size() && is_digit(line[at])) {
+    // Nine digits or more are past the limit; their value is never formed.
+    if (at - significant_start < 9) whole = whole * 10 + (line[at] - '0');
+    ++at;
   }
-  char* end = nullptr;
-  out = std::strtod(start, &end);
-  if (end == start) return false;
-  p = end;
-  return true;
+  const bool has_digits = at > digits_start;
+  const bool too_long = at - significant_start > 8;
+  bool three_decimals = has_digits && at < line.size() && line[at] == '.';
+  long long decimals = 0;
+  if (three_decimals) {
+    ++at;
+    for (int k = 0; k < 3; ++k, ++at) {
+      if (at >= line.size() || !is_digit(line[at])) {
+        three_decimals = false;
+        break;
+      }
+      decimals = decimals * 10 + (line[at] - '0');
+    }
+  }
+  text = line.substr(start, at - start);
+  if (!three_decimals) return Coordinate::malformed;
+  if (too_long) return Coordinate::too_large;
+  const double v = static_cast<double>(whole * 1000 + decimals) / 1000.0;
+  out = negative ? -v : v;
+  return std::fabs(out) > coordinate_limit ? Coordinate::too_large : Coordinate::ok;
 }
 
 std::string where(const std::string& path, int model, int atom) {
@@ -64,85 +79,146 @@ std::string where(const std::string& path, int model, int atom) {
   return s;
 }
 
+std::string line_at(const std::string& path, int line) { return path + ": line " + std::to_string(line); }
+
+bool starts_with(std::string_view line, std::string_view word) { return line.substr(0, word.size()) == word; }
+
+// The coordinates of one atom record, from just after its label number.
+void read_coordinates(std::string_view line, std::size_t at, double* xyz, const std::string& place) {
+  static const char* const axis[] = {"x", "y", "z"};
+  for (int k = 0; k < 3; ++k) {
+    std::string_view text;
+    switch (parse_coordinate(line, at, xyz[k], text)) {
+      case Coordinate::ok:
+        break;
+      case Coordinate::not_finite:
+        throw EnsembleError(place + ": coordinate " + axis[k] + " is not a number (" + std::string(text) + ")");
+      case Coordinate::too_large:
+        throw EnsembleError(place + ": coordinate " + axis[k] + " (" + std::string(text) +
+                            ") lies beyond 1e7 A of the origin");
+      case Coordinate::malformed: {
+        const std::string shown(line.substr(30 < line.size() ? 30 : line.size(), 40));
+        throw EnsembleError(place + ": the coordinates are not three numbers of three decimals each, as quorlance "
+                                    "writes them (\"" + shown + "\")");
+      }
+    }
+  }
+  // Whatever follows the last decimal is a blank (or the record ends).
+  if (at < line.size() && line[at] != ' ' && line[at] != '\r') {
+    const std::string shown(line.substr(30 < line.size() ? 30 : line.size(), 40));
+    throw EnsembleError(place + ": the coordinates are not three numbers of three decimals each, as quorlance writes "
+                                "them (\"" + shown + "\")");
+  }
+}
+
 }  // namespace
 
 Ensemble read_ensemble(const std::string& path, const Network& net) {
-  const quorlance::CLocaleScope c_locale;  // strtod's decimal point
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-  if (!file) throw EnsembleError("cannot open the ensemble file " + path);
+  const quorlance::CLocaleScope c_locale;  // as every reader: no locale reaches a number
   const int n = static_cast<int>(net.labels.size());
   Ensemble e;
   e.path = path;
   e.n_labels = n;
-
-  // The records are 81 bytes each: the file size tells the model count
-  // closely enough to reserve the table once instead of regrowing it.
-  if (std::fseek(file.get(), 0, SEEK_END) == 0) {
-    const long size = std::ftell(file.get());
-    std::rewind(file.get());
-    if (size > 0 && n > 0) e.xyz.reserve((static_cast<std::size_t>(size) / (81 * (static_cast<std::size_t>(n) + 2)) + 1) * 3 * n);
-  }
-  char line[512];
-  bool in_model = false;
-  int atoms = 0;
-  int line_number = 0;
-  double* slot = nullptr;
-  while (std::fgets(line, sizeof line, file.get()) != nullptr) {
-    ++line_number;
-    const std::size_t length = std::strlen(line);
-    if (length == sizeof line - 1 && line[length - 1] != '\n') {
-      throw EnsembleError(path + ": line " + std::to_string(line_number) + " is too long for a PDB record");
+  try {
+    LineReader lines(path, "ensemble", ensemble_size_limit, 511);
+    // The records are 81 bytes each: the file size tells the model count
+    // closely enough to reserve the table once instead of regrowing it.
+    if (lines.size() > 0 && n > 0) {
+      e.xyz.reserve((static_cast<std::size_t>(lines.size()) / (81 * (static_cast<std::size_t>(n) + 2)) + 1) * 3 * n);
     }
-    if (std::strncmp(line, "MODEL ", 6) == 0) {
-      if (in_model) throw EnsembleError(where(path, e.n_models, 0) + " has no ENDMDL record");
-      in_model = true;
-      atoms = 0;
-      ++e.n_models;
-      e.xyz.resize(e.xyz.size() + static_cast<std::size_t>(n) * 3);
-      slot = e.xyz.data() + (e.xyz.size() - static_cast<std::size_t>(n) * 3);
-    } else if (std::strncmp(line, "ATOM  ", 6) == 0 || std::strncmp(line, "HETATM", 6) == 0) {
-      if (!in_model) {
-        throw EnsembleError(path + ": line " + std::to_string(line_number) + " is an atom record outside MODEL/ENDMDL");
-      }
-      ++atoms;
-      if (atoms > n) {
-        throw EnsembleError(where(path, e.n_models, 0) + " has more than the " + std::to_string(n) +
-                            " labels of the positions file");
-      }
-      const int expected = net.labels[static_cast<std::size_t>(atoms - 1)].number;
-      if (length < 27) throw EnsembleError(where(path, e.n_models, atoms) + " is too short for an atom record");
-      // The program writes the label number five wide from column 22, where
-      // other writers put a chain identifier.
-      const char* field = line + 21;
-      if ((*field >= 'A' && *field <= 'Z') || (*field >= 'a' && *field <= 'z')) ++field;
-      char* end = nullptr;
-      const long number = std::strtol(field, &end, 10);
-      if (end == field) throw EnsembleError(where(path, e.n_models, atoms) + " has no residue (label) number");
-      if (number != expected) {
-        throw EnsembleError(where(path, e.n_models, atoms) + " is label " + std::to_string(number) +
-                            ", the positions file has label " + std::to_string(expected) + " there");
-      }
-      const char* p = end;
-      for (int k = 0; k < 3; ++k) {
-        if (!parse_number(p, slot[3 * (atoms - 1) + k])) {
-          throw EnsembleError(where(path, e.n_models, atoms) + " has no readable coordinates");
+    bool in_model = false;
+    int end_line = 0;  // the line of an END record, once one came
+    int atoms = 0;
+    double* slot = nullptr;
+    std::string_view line;
+    while (lines.next(line)) {
+      const int line_number = lines.line_number();
+      if (starts_with(line, "MODEL ")) {
+        if (in_model) throw EnsembleError(where(path, e.n_models, 0) + " has no ENDMDL record");
+        // Two files run together: each must be given on its own, so that
+        // nothing is pooled unasked.
+        if (end_line > 0) {
+          throw EnsembleError(line_at(path, line_number) + ": a MODEL after the END record of line " +
+                              std::to_string(end_line) + " (files run together? give each one on its own)");
         }
+        in_model = true;
+        atoms = 0;
+        ++e.n_models;
+        e.xyz.resize(e.xyz.size() + static_cast<std::size_t>(n) * 3);
+        slot = e.xyz.data() + (e.xyz.size() - static_cast<std::size_t>(n) * 3);
+      } else if (starts_with(line, "ATOM  ") || starts_with(line, "HETATM")) {
+        if (!in_model) throw EnsembleError(line_at(path, line_number) + " is an atom record outside MODEL/ENDMDL");
+        ++atoms;
+        if (atoms > n) {
+          throw EnsembleError(where(path, e.n_models, 0) + " has more than the " + std::to_string(n) +
+                              " labels of the positions file");
+        }
+        const std::string place = where(path, e.n_models, atoms);
+        const int expected = net.labels[static_cast<std::size_t>(atoms - 1)].number;
+        if (line.size() < 26) throw EnsembleError(place + " is too short for an atom record");
+        // The program writes the label number five wide from column 22
+        // (wider for a larger number, which shifts what follows), where
+        // other writers put a chain identifier.
+        std::size_t at = 21;
+        if ((line[at] >= 'A' && line[at] <= 'Z') || (line[at] >= 'a' && line[at] <= 'z')) ++at;
+        while (at < line.size() && line[at] == ' ') ++at;
+        const std::size_t number_start = at;
+        if (at < line.size() && line[at] == '-') ++at;
+        long long number = 0;
+        bool overflow = false;
+        while (at < line.size() && is_digit(line[at])) {
+          overflow = overflow || number > 100000000000LL;
+          if (!overflow) number = number * 10 + (line[at] - '0');
+          ++at;
+        }
+        if (at == number_start || (line[number_start] == '-' && at == number_start + 1)) {
+          throw EnsembleError(place + " has no residue (label) number");
+        }
+        if (line[number_start] == '-') number = -number;
+        if (overflow || number != expected) {
+          throw EnsembleError(place + " is label " + std::string(line.substr(number_start, at - number_start)) +
+                              ", the positions file has label " + std::to_string(expected) + " there");
+        }
+        read_coordinates(line, at, slot + 3 * (atoms - 1), place);
+      } else if (starts_with(line, "ENDMDL")) {
+        if (!in_model) throw EnsembleError(line_at(path, line_number) + " is ENDMDL outside a model");
+        if (atoms != n) {
+          throw EnsembleError(where(path, e.n_models, 0) + " has " + std::to_string(atoms) +
+                              " labels, the positions file has " + std::to_string(n));
+        }
+        in_model = false;
+      } else if (starts_with(line, "END") && (line.size() == 3 || line[3] == ' ' || line[3] == '\r')) {
+        if (in_model) {
+          throw EnsembleError(line_at(path, line_number) + ": END inside model " + std::to_string(e.n_models) +
+                              " (no ENDMDL before it)");
+        }
+        if (end_line == 0) end_line = line_number;
       }
-    } else if (std::strncmp(line, "ENDMDL", 6) == 0) {
-      if (!in_model) throw EnsembleError(path + ": line " + std::to_string(line_number) + " is ENDMDL outside a model");
-      if (atoms != n) {
-        throw EnsembleError(where(path, e.n_models, 0) + " has " + std::to_string(atoms) +
-                            " labels, the positions file has " + std::to_string(n));
-      }
-      in_model = false;
-    } else if (std::strncmp(line, "END", 3) == 0 && (line[3] == '\n' || line[3] == '\r' || line[3] == ' ' || line[3] == 0)) {
-      break;
     }
+    if (in_model) throw EnsembleError(path + ": the file ends inside model " + std::to_string(e.n_models));
+    if (e.n_models == 0) throw EnsembleError(path + ": the file holds no model");
+  } catch (const BoundedInputError& error) {
+    throw EnsembleError(error.what());
   }
-  if (std::ferror(file.get())) throw EnsembleError("cannot read the ensemble file " + path);
-  if (in_model) throw EnsembleError(path + ": the file ends inside model " + std::to_string(e.n_models));
-  if (e.n_models == 0) throw EnsembleError(path + ": the file holds no model");
   return e;
+}
+
+void refuse_repeated_files(const std::vector<std::string>& paths) {
+  std::vector<std::pair<dev_t, ino_t>> seen;
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    struct stat st {};
+    if (stat(paths[i].c_str(), &st) != 0) {
+      seen.emplace_back(0, 0);
+      continue;  // the reading says why
+    }
+    for (std::size_t j = 0; j < i; ++j) {
+      if (seen[j] != std::pair<dev_t, ino_t>(0, 0) && seen[j] == std::pair(st.st_dev, st.st_ino)) {
+        throw EnsembleError("the ensembles " + paths[j] + " and " + paths[i] +
+                            " are the same file: pooling it twice would make its models look converged");
+      }
+    }
+    seen.emplace_back(st.st_dev, st.st_ino);
+  }
 }
 
 std::string format_ensemble(const Ensemble& ensemble, const Network& net) {

@@ -30,8 +30,16 @@ class EnsembleError : public std::runtime_error {
 
 // Reads one ensemble file and checks its labels (numbers, order, count in
 // every model) against the network; throws EnsembleError with the file name,
-// model and record at fault.
+// model and record at fault. Coordinates are read as quorlance writes them,
+// three decimals each, so that fields widened into each other read right;
+// any other form, a value that is no number or one beyond 1e7 A is refused.
+// A MODEL after an END record (files run together) is refused, as is a file
+// above ensemble_size_limit or one holding a NUL byte (/dev/zero).
 Ensemble read_ensemble(const std::string& path, const Network& net);
+
+// Throws EnsembleError when two of the paths name the same file (by device
+// and inode: a link or the same path twice).
+void refuse_repeated_files(const std::vector<std::string>& paths);
 
 // The same records as the program writes them (B column zero), for
 // synthetic ensembles in tests and benchmarks.

@@ -32,6 +32,14 @@ double nice_step(double range, int ticks) {
   return 10.0 * power;
 }
 
+// No axis has more ticks than this, whatever its values: a loop over the
+// ticks of an axis always ends.
+constexpr int max_ticks = 1000;
+
+// `rounded` when it is finite, else `value`: an axis end rounded up to its
+// step stays a number.
+double finite_or(double rounded, double value) { return std::isfinite(rounded) ? rounded : value; }
+
 std::string tick_label(double v, double step) {
   const int decimals = step >= 1.0 ? 0 : static_cast<int>(std::ceil(-std::log10(step) - 1e-9));
   return quorlance::fixed_text(v, decimals);
@@ -83,8 +91,11 @@ std::string funnel_svg(const Report& r) {
   const double left = 70, right = 580, top = 50, bottom = 440;
   Svg svg(width, height);
 
+  // The axes span the finite values only; a model without them is not drawn.
+  auto drawn = [](const ModelRow& m) { return std::isfinite(m.rmsd_best) && std::isfinite(m.chi2); };
   double x_max = 0.0, y_lo = INFINITY, y_hi = -INFINITY;
   for (const ModelRow& m : r.models) {
+    if (!drawn(m)) continue;
     x_max = std::max(x_max, m.rmsd_best);
     if (m.chi2 > 0.0) {
       y_lo = std::min(y_lo, std::log10(m.chi2));
@@ -99,8 +110,9 @@ std::string funnel_svg(const Report& r) {
   y_lo = std::floor(y_lo);
   y_hi = std::max(std::ceil(y_hi), y_lo + 1.0);
   const double x_step = nice_step(std::max(x_max, 1.0), 6);
-  x_max = std::ceil(std::max(x_max, 1.0) / x_step) * x_step;
-  auto px = [&](double v) { return left + (right - left) * v / x_max; };
+  x_max = finite_or(std::ceil(std::max(x_max, 1.0) / x_step) * x_step, std::max(x_max, 1.0));
+  // v / x_max first: no product overflows, whatever the axis spans.
+  auto px = [&](double v) { return left + (right - left) * (v / x_max); };
   auto py = [&](double chi2) {
     const double l = chi2 > 0.0 ? std::max(std::log10(chi2), y_lo) : y_lo;
     return bottom - (bottom - top) * (l - y_lo) / (y_hi - y_lo);
@@ -110,11 +122,13 @@ std::string funnel_svg(const Report& r) {
                          std::to_string(r.models.size()) + " models)",
            "font-size=\"14\"");
   svg.rect(left, top, right - left, bottom - top, "fill=\"none\" stroke=\"#444\"");
-  for (double v = 0.0; v <= x_max + 1e-9; v += x_step) {
+  int ticks = 0;
+  for (double v = 0.0; v <= x_max + 1e-9 && ticks <= max_ticks; v += x_step, ++ticks) {
     svg.line(px(v), bottom, px(v), bottom + 5, "stroke=\"#444\"");
     svg.text(px(v), bottom + 18, tick_label(v, x_step), "text-anchor=\"middle\"");
   }
-  for (double e = y_lo; e <= y_hi + 1e-9; e += 1.0) {
+  ticks = 0;
+  for (double e = y_lo; e <= y_hi + 1e-9 && ticks <= max_ticks; e += 1.0, ++ticks) {
     const double y = bottom - (bottom - top) * (e - y_lo) / (y_hi - y_lo);
     svg.line(left - 5, y, left, y, "stroke=\"#444\"");
     svg.line(left, y, right, y, "stroke=\"#e6e6e6\"");
@@ -136,6 +150,8 @@ std::string funnel_svg(const Report& r) {
   // Hollow (not good) first, then good; higher clusters below lower ones.
   std::vector<std::size_t> order(r.models.size());
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  order.erase(std::remove_if(order.begin(), order.end(), [&](std::size_t i) { return !drawn(r.models[i]); }),
+              order.end());
   auto layer = [&](const ModelRow& m) {
     const int c = m.cluster >= 1 && m.cluster <= palette_size ? m.cluster : palette_size + 1;
     return (m.good ? 0 : 100) + c;
@@ -180,12 +196,14 @@ std::string labels_svg(const Report& r) {
   Svg svg(720, height);
   double x_max = 0.0;
   for (const LabelRow& l : r.labels) {
-    x_max = std::max({x_max, l.spread_all, l.spread_cluster});
-    if (std::isfinite(l.sigma_lin)) x_max = std::max(x_max, l.sigma_lin);
+    for (const double v : {l.spread_all, l.spread_cluster, l.sigma_lin}) {
+      if (std::isfinite(v)) x_max = std::max(x_max, v);
+    }
   }
   const double step = nice_step(std::max(x_max, 0.5), 6);
-  x_max = std::ceil(std::max(x_max, 0.5) / step) * step;
-  auto px = [&](double v) { return left + (right - left) * std::min(v, x_max) / x_max; };
+  x_max = finite_or(std::ceil(std::max(x_max, 0.5) / step) * step, std::max(x_max, 0.5));
+  // A value that is no number draws nothing.
+  auto px = [&](double v) { return left + (right - left) * ((std::isnan(v) ? 0.0 : std::min(v, x_max)) / x_max); };
 
   svg.text(left, 22, "Precision of every label, best determined first", "font-size=\"14\"");
   svg.rect(left, 32, 12, 9, "fill=\"#c8c8c8\"");
@@ -196,7 +214,8 @@ std::string labels_svg(const Report& r) {
   svg.text(left + 356, 41, "linearized \xcf\x83 (frame on the fit labels)");
   const double axis_y = top - 8;
   svg.line(left, axis_y, right, axis_y, "stroke=\"#444\"");
-  for (double v = 0.0; v <= x_max + 1e-9; v += step) {
+  int ticks = 0;
+  for (double v = 0.0; v <= x_max + 1e-9 && ticks <= max_ticks; v += step, ++ticks) {
     svg.line(px(v), axis_y - 4, px(v), top + rows * row_height, "stroke=\"#e6e6e6\"");
     svg.text(px(v), axis_y - 7, tick_label(v, step), "text-anchor=\"middle\" font-size=\"10\"");
   }

@@ -1,3 +1,4 @@
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -47,7 +48,18 @@ std::string flag(bool b) { return b ? "1" : "0"; }
 
 }  // namespace
 
+void check_tsv_names(const std::vector<std::string>& names) {
+  for (const std::string& name : names) {
+    if (name.find_first_of("\t\n\r") == std::string::npos) continue;
+    std::string shown;
+    for (const char c : name) shown += c == '\t' ? "\\t" : c == '\n' ? "\\n" : c == '\r' ? "\\r" : std::string(1, c);
+    throw std::invalid_argument("the ensemble name \"" + shown +
+                                "\" holds a tab or a line break, which no cell of a TSV file can hold");
+  }
+}
+
 std::string models_tsv(const Report& r, const RunInfo& run) {
+  check_tsv_names(run.ensembles);
   Table t{"model", "file", "file_model", "chi2", "n", "p", "good", "rms_dev_A", "worst_pair", "worst_z",
           "max_hard_dev_A", "cluster", "rmsd_best_A", "known_rmsd_A", "known_rmsd_mirror_A", "anchor_rmsd_A",
           "anchor_rmsd_mirror_A"};

@@ -6,12 +6,12 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <sstream>
 #include <stdexcept>
 
 #include "report/analysis/geometry.hpp"
 #include "quorlance/core/c_locale.hpp"
+#include "report/readers/bounded_input.hpp"
 
 namespace quorlance::report {
 
@@ -126,13 +126,14 @@ std::string structure_format(const std::string& path, const std::string& text) {
 }
 
 ViewInput read_structure(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw InputError("cannot open the structure file " + path);
-  std::ostringstream text;
-  text << in.rdbuf();
   ViewInput v;
   v.structure_path = path;
-  v.structure_text = text.str();
+  try {
+    // Bounded: a device such as /dev/zero is refused, never read until memory runs out.
+    v.structure_text = read_bounded(path, "structure", structure_size_limit);
+  } catch (const BoundedInputError& e) {
+    throw InputError(e.what());
+  }
   if (v.structure_text.empty()) throw InputError("the structure file " + path + " is empty");
   v.structure_format = structure_format(path, v.structure_text);
   return v;

@@ -40,6 +40,11 @@ std::string labels_svg(const Report& r);
 std::string summary_text(const Report& r, const Network& net, const RunInfo& run,
                          const Suggestions* suggestions = nullptr);
 
+// Throws std::invalid_argument when a name (of an ensemble) holds a tab or a
+// line break: no cell of a TSV file can hold one, so such names are refused
+// rather than escaped.
+void check_tsv_names(const std::vector<std::string>& names);
+
 // The file names of a report with prefix S, in the order they are written.
 std::vector<std::string> report_file_names(const std::string& prefix);
 
