@@ -4,8 +4,10 @@ input of the report."""
 
 from __future__ import annotations
 
+import json
 import os
 import stat
+import subprocess
 from pathlib import Path
 
 import pytest
@@ -28,6 +30,14 @@ def small_report(in_case):
     job = quorlance.read_control("control.inp").replace(n_configs=40)
     ensemble = job.run()
     return job, ensemble, quorlance.report(job, ensemble, as_frame=False)
+
+
+@pytest.fixture(scope="module")
+def report_program():
+    binary = os.environ.get("QUORLANCE_REPORT_BINARY")
+    if not binary or not Path(binary).exists():
+        pytest.skip("QUORLANCE_REPORT_BINARY does not name quorlance-report (CTest sets it)")
+    return binary
 
 
 def test_planted_links_are_never_followed(small_report):
@@ -72,3 +82,33 @@ def test_a_folder_in_the_way_leaves_every_earlier_file(small_report):
         other.save("run")
     assert {p.name: p.read_bytes() for p in Path().iterdir() if p.is_file()} == before
     assert not [p for p in Path().iterdir() if p.name.startswith(".run_")]
+
+
+def test_names_that_are_not_utf8_make_files_that_decode(in_case, report_program):
+    # A file name in Latin-1 ("café"): the JSON file and the page are UTF-8
+    # throughout, the byte read as its Latin-1 character.
+    in_case("protease_all_switches")
+    done = subprocess.run([os.environ["QUORLANCE_BINARY"], "control.inp"], capture_output=True, timeout=300)
+    assert done.returncode == 0, done.stderr
+    name = b"caf\xe9.pdb"
+    os.rename(b"small_fluct.pdb", name)
+    done = subprocess.run([report_program, "--view", b"control.inp", name], capture_output=True, timeout=300)
+    assert done.returncode == 0, done.stderr
+    doc = json.loads(Path(os.fsdecode(b"caf\xe9_report.json")).read_bytes().decode("utf-8"))
+    assert doc["inputs"]["ensembles"][0]["path"] == "caf\u00e9.pdb"
+    page = Path(os.fsdecode(b"caf\xe9_view.html")).read_bytes().decode("utf-8")
+    json.loads(page.split('<script type="application/json" id="view-data">')[1].split("</script>")[0])
+    assert "(caf&#xE9;.pdb)" in page
+
+
+def test_a_tab_in_an_ensemble_name_is_refused_by_the_command(in_case, report_program):
+    in_case("protease_all_switches")
+    done = subprocess.run([os.environ["QUORLANCE_BINARY"], "control.inp"], capture_output=True, timeout=300)
+    assert done.returncode == 0, done.stderr
+    os.rename("small_fluct.pdb", "a\tb.pdb")
+    before = sorted(os.listdir())
+    done = subprocess.run([report_program, "control.inp", "a\tb.pdb", "--out", "x"], capture_output=True, text=True,
+                          timeout=300)
+    assert done.returncode == 1
+    assert 'the ensemble name "a\\tb.pdb" holds a tab or a line break' in done.stderr
+    assert sorted(os.listdir()) == before

@@ -1,5 +1,7 @@
 #include "view/view_page.hpp"
 
+#include "view/utf8.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <charconv>
@@ -32,16 +34,32 @@ std::string_view trimmed(std::string_view s) {
   return s;
 }
 
-// Text and attribute values alike.
+// Text and attribute values alike. A byte that starts no UTF-8 character
+// (a file name in Latin-1) becomes the Latin-1 character of its value, so
+// that the page is UTF-8 throughout.
 void append_html(std::string& out, std::string_view text) {
-  for (char c : text) {
+  static constexpr char hex[] = "0123456789ABCDEF";
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
     switch (c) {
       case '&': out += "&amp;"; break;
       case '<': out += "&lt;"; break;
       case '>': out += "&gt;"; break;
       case '"': out += "&quot;"; break;
       case '\'': out += "&#39;"; break;
-      default: out += c;
+      default: {
+        const std::size_t n = static_cast<unsigned char>(c) < 0x80 ? 1 : utf8_length(text, i);
+        if (n == 0) {
+          const auto byte = static_cast<unsigned char>(c);
+          out += "&#x";
+          out += hex[byte >> 4];
+          out += hex[byte & 15];
+          out += ';';
+        } else {
+          out.append(text.substr(i, n));
+          i += n - 1;
+        }
+      }
     }
   }
 }
@@ -75,8 +93,15 @@ void append_json_string(std::string& out, std::string_view text) {
           // U+2028/U+2029 end a line in older script parsers.
           out += static_cast<unsigned char>(text[i + 2]) == 0xa8 ? "\\u2028" : "\\u2029";
           i += 2;
-        } else {
+        } else if (c < 0x80) {
           out += static_cast<char>(c);
+        } else if (const std::size_t n = utf8_length(text, i); n > 0) {
+          out.append(text.substr(i, n));
+          i += n - 1;
+        } else {
+          // JSON holds characters, not bytes: the Latin-1 reading of one
+          // that starts no UTF-8 character.
+          append_json_byte(out, c);
         }
     }
   }

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "report/writers/suggest_writer.hpp"
+#include "view/utf8.hpp"
 #include "report/writers/text_format.hpp"
 #include "report/writers/writers.hpp"
 
@@ -10,9 +11,13 @@ namespace quorlance::report {
 
 namespace {
 
+// A JSON string of the bytes: valid UTF-8 is kept, a byte that starts no
+// UTF-8 character (a file name in Latin-1) is written as the Latin-1
+// character of its value, so that the file always decodes.
 std::string quoted(const std::string& s) {
   std::string out = "\"";
-  for (const char c : s) {
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const char c = s[i];
     switch (c) {
       case '"': out += "\\\""; break;
       case '\\': out += "\\\\"; break;
@@ -24,8 +29,13 @@ std::string quoted(const std::string& s) {
           char buffer[8];
           std::snprintf(buffer, sizeof buffer, "\\u%04x", c);
           out += buffer;
-        } else {
+        } else if (static_cast<unsigned char>(c) < 0x80) {
           out += c;
+        } else if (const std::size_t n = view::utf8_length(s, i); n > 0) {
+          out.append(s, i, n);
+          i += n - 1;
+        } else {
+          view::append_json_byte(out, static_cast<unsigned char>(c));
         }
     }
   }
