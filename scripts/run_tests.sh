@@ -64,12 +64,13 @@ TSAN_OPTIONS=halt_on_error=1 "$build_tsan/tests/model/random_source_test" --gtes
 stage "Fuzzing, ${fuzz_seconds} s per target"
 cmake -S . -B "$build_fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
   -DQUORLANCE_FUZZ=ON -DQUORLANCE_TESTS=OFF
-cmake --build "$build_fuzz" -j "$jobs" --target fuzz_control_file fuzz_positions fuzz_distances fuzz_whole_run
+cmake --build "$build_fuzz" -j "$jobs" --target fuzz_control_file fuzz_positions fuzz_distances fuzz_whole_run \
+  fuzz_report
 scratch=$(mktemp -d /tmp/quorlance-fuzz-ci-XXXXXX)
 echo "fuzz scratch: $scratch"
-declare -A timeout_of=([control_file]=10 [positions]=10 [distances]=10 [whole_run]=20)
+declare -A timeout_of=([control_file]=10 [positions]=10 [distances]=10 [whole_run]=20 [report]=20)
 pids=()
-for target in control_file positions distances whole_run; do
+for target in control_file positions distances whole_run report; do
   (
     set -e
     fuzzer="$build_fuzz/fuzz/fuzz_$target"
