@@ -337,7 +337,7 @@ TEST(ReportOutputs, SigintDuringTheWriteLeavesOneWholeReport) {
     args.insert(args.end(), {"--cutoff", "2"});
     ASSERT_EQ(run(dir, REPORT_BINARY, args).status, 0);
     const auto earlier = snapshot(dir);
-    Child report(dir, REPORT_BINARY, full_report, {{"QUORLANCE_REPORT_TEST_PAUSE_MS", "100"}});
+    Child report(dir, REPORT_BINARY, full_report, {{"QUORLANCE_REPORT_TEST_PAUSE_MS", "150"}});
     report.release();
     bool sent = false;
     for (int k = 0; k < 2000 && !sent; ++k) {
