@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string_view>
@@ -83,8 +84,16 @@ std::string line_at(const std::string& path, int line) { return path + ": line "
 
 bool starts_with(std::string_view line, std::string_view word) { return line.substr(0, word.size()) == word; }
 
-// The coordinates of one atom record, from just after its label number.
-void read_coordinates(std::string_view line, std::size_t at, double* xyz, const std::string& place) {
+[[noreturn]] void malformed(std::string_view line, const std::string& place) {
+  const std::string shown(line.substr(std::min<std::size_t>(30, line.size()), 40));
+  throw EnsembleError(place + ": the coordinates are not three numbers of three decimals each, as quorlance writes "
+                              "them (\"" + shown + "\")");
+}
+
+// The coordinates of one atom record, from just after its label number;
+// `place` names the record in a message.
+template <typename Place>
+void read_coordinates(std::string_view line, std::size_t at, double* xyz, const Place& place) {
   static const char* const axis[] = {"x", "y", "z"};
   for (int k = 0; k < 3; ++k) {
     std::string_view text;
@@ -92,23 +101,16 @@ void read_coordinates(std::string_view line, std::size_t at, double* xyz, const 
       case Coordinate::ok:
         break;
       case Coordinate::not_finite:
-        throw EnsembleError(place + ": coordinate " + axis[k] + " is not a number (" + std::string(text) + ")");
+        throw EnsembleError(place() + ": coordinate " + axis[k] + " is not a number (" + std::string(text) + ")");
       case Coordinate::too_large:
-        throw EnsembleError(place + ": coordinate " + axis[k] + " (" + std::string(text) +
+        throw EnsembleError(place() + ": coordinate " + axis[k] + " (" + std::string(text) +
                             ") lies beyond 1e7 A of the origin");
-      case Coordinate::malformed: {
-        const std::string shown(line.substr(30 < line.size() ? 30 : line.size(), 40));
-        throw EnsembleError(place + ": the coordinates are not three numbers of three decimals each, as quorlance "
-                                    "writes them (\"" + shown + "\")");
-      }
+      case Coordinate::malformed:
+        malformed(line, place());
     }
   }
   // Whatever follows the last decimal is a blank (or the record ends).
-  if (at < line.size() && line[at] != ' ' && line[at] != '\r') {
-    const std::string shown(line.substr(30 < line.size() ? 30 : line.size(), 40));
-    throw EnsembleError(place + ": the coordinates are not three numbers of three decimals each, as quorlance writes "
-                                "them (\"" + shown + "\")");
-  }
+  if (at < line.size() && line[at] != ' ' && line[at] != '\r') malformed(line, place());
 }
 
 }  // namespace
@@ -153,9 +155,10 @@ Ensemble read_ensemble(const std::string& path, const Network& net) {
           throw EnsembleError(where(path, e.n_models, 0) + " has more than the " + std::to_string(n) +
                               " labels of the positions file");
         }
-        const std::string place = where(path, e.n_models, atoms);
+        // Made only for a message: most records are read without one.
+        const auto place = [&] { return where(path, e.n_models, atoms); };
         const int expected = net.labels[static_cast<std::size_t>(atoms - 1)].number;
-        if (line.size() < 26) throw EnsembleError(place + " is too short for an atom record");
+        if (line.size() < 26) throw EnsembleError(place() + " is too short for an atom record");
         // The program writes the label number five wide from column 22
         // (wider for a larger number, which shifts what follows), where
         // other writers put a chain identifier.
@@ -172,11 +175,11 @@ Ensemble read_ensemble(const std::string& path, const Network& net) {
           ++at;
         }
         if (at == number_start || (line[number_start] == '-' && at == number_start + 1)) {
-          throw EnsembleError(place + " has no residue (label) number");
+          throw EnsembleError(place() + " has no residue (label) number");
         }
         if (line[number_start] == '-') number = -number;
         if (overflow || number != expected) {
-          throw EnsembleError(place + " is label " + std::string(line.substr(number_start, at - number_start)) +
+          throw EnsembleError(place() + " is label " + std::string(line.substr(number_start, at - number_start)) +
                               ", the positions file has label " + std::to_string(expected) + " there");
         }
         read_coordinates(line, at, slot + 3 * (atoms - 1), place);
