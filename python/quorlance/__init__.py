@@ -258,8 +258,9 @@ class Job:
         ``messages(text)`` gets the console text the program would print.
         ``seed`` overrides the job's. ``stream_thread`` says whether the
         random numbers are drawn on a second thread (the same numbers either
-        way): by default when the process may use two CPUs or more; False
-        leaves the CPUs to the other jobs when many run at once.
+        way): by default when a CPU besides the run's own is free as it
+        starts (the process's CPUs, less the threads running on the machine);
+        False leaves the CPUs to the other jobs when many run at once.
 
         The GIL is released while the run works, so runs on several threads
         proceed at once. Ctrl-C (SIGINT) stops a run on the main thread with

@@ -25,6 +25,14 @@ constexpr const char* usage = "\n  Usage :  quorlance <InputFileName> \n\n";
 
 constexpr const char* out_of_memory = "\n\nERROR:  Out of memory.\n\n";
 
+// The stream-thread choice, with the CPUs free at the start of the run for
+// `auto` (looked at once, here, so the run itself decides nothing on its own).
+RunOptions run_options(const Options& o) {
+  RunOptions options{o.stream_thread};
+  options.free_cpus = free_cpus_for(options);
+  return options;
+}
+
 // A replica's announcements of its files and its warnings, one line each.
 std::string replica_summary(const ReplicaResult& r) {
   std::string summary;
@@ -48,7 +56,7 @@ int run_replica_set(const JobInput& input, const Options& o, const Console& cons
   console.say("\n  Running %i replicas, seeds %i to %i, on %i threads ... ", o.replicas, first,
               first + o.replicas - 1, std::min(threads, o.replicas));
   const std::vector<ReplicaResult> results =
-      run_replicas(input, first, o.replicas, threads, console, temp_files, RunOptions{o.stream_thread});
+      run_replicas(input, first, o.replicas, threads, console, temp_files, run_options(o));
   int status = 0;
   for (const ReplicaResult& r : results) {
     console.write(replica_summary(r));
@@ -116,7 +124,7 @@ int run_program(int argc, const char* const* argv, const Console& console, const
     // Before the long computation: files that cannot be written are said now.
     check_outputs(input, output_paths(input, seed));
     say_run_warnings(input, console);
-    Job job(std::move(input), seed, RunOptions{o.stream_thread});
+    Job job(std::move(input), seed, run_options(o));
     job.compute(console);
     job.write_outputs(console, temp_files);
     console.write("\n");

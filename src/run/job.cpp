@@ -5,6 +5,7 @@
 #include "quorlance/fluct/fluctuation.hpp"
 #include "quorlance/output/model_writer.hpp"
 #include "quorlance/output/povray_writer.hpp"
+#include "quorlance/run/cpu_supply.hpp"
 #include "quorlance/run/replicas.hpp"
 
 namespace quorlance {
@@ -50,8 +51,13 @@ void check_outputs(const JobInput& input, const OutputPaths& paths) {
   }
 }
 
-bool wants_stream_thread(StreamThread choice, int usable_cpus) {
-  return choice == StreamThread::on || (choice == StreamThread::automatic && usable_cpus >= 2);
+bool wants_stream_thread(StreamThread choice, int free_cpus) {
+  return choice == StreamThread::on || (choice == StreamThread::automatic && free_cpus >= 2);
+}
+
+int free_cpus_for(const RunOptions& options) {
+  if (options.stream_thread != StreamThread::automatic) return 0;
+  return options.free_cpus >= 0 ? options.free_cpus : free_cpus(read_cpu_supply());
 }
 
 Job::Job(JobInput input, int seed, RunOptions options)
@@ -78,7 +84,7 @@ void Job::compute(const Console& console) {
       RandomSource& random;
       ~StreamScope() { random.stop_stream(); }
     } scope{*random_};
-    if (wants_stream_thread(options_.stream_thread, usable_cpus())) random_->start_stream();
+    if (wants_stream_thread(options_.stream_thread, free_cpus_for(options_))) random_->start_stream();
     // Warm-up: its configuration is discarded, but it advances the random stream.
     random_start(labels.n_labels, *random_, *config_);
     (void)minimizer_->minimize_configuration(labels, distances, p.grad_threshold, *random_, *config_, console);

@@ -59,7 +59,7 @@ class SetProgress {
 
 }  // namespace
 
-int replica_stream_threads(StreamThread choice, int replica_threads, int usable_cpus) {
+int replica_stream_threads(StreamThread choice, int replica_threads, int free_cpus) {
   switch (choice) {
     case StreamThread::on:
       return replica_threads;
@@ -68,7 +68,7 @@ int replica_stream_threads(StreamThread choice, int replica_threads, int usable_
     case StreamThread::automatic:
       break;
   }
-  return std::clamp(usable_cpus - replica_threads, 0, replica_threads);
+  return std::clamp(free_cpus - replica_threads, 0, replica_threads);
 }
 
 std::vector<ReplicaResult> run_replicas(const JobInput& input, int first_seed, int count, int threads,
@@ -82,7 +82,7 @@ std::vector<ReplicaResult> run_replicas(const JobInput& input, int first_seed, i
   std::atomic<bool> cancelled{false};
   std::mutex poll_mutex;  // the caller's cancel check is called from one thread at a time
   const int n_threads = std::clamp(threads, 1, std::max(1, count));
-  const int streamed = replica_stream_threads(options.stream_thread, n_threads, usable_cpus());
+  const int streamed = replica_stream_threads(options.stream_thread, n_threads, free_cpus_for(options));
   // Worker t's replicas get a stream thread when t < streamed.
   auto worker = [&](int t) {
     const RunOptions job_options{t < streamed ? StreamThread::on : StreamThread::off};

@@ -55,17 +55,25 @@ void check_outputs(const JobInput& input, const OutputPaths& paths);
 
 // Whether a job's random stream runs on a thread of its own during the
 // configurations (the warm-up included): the same values either way, faster
-// where a second CPU is free. `automatic` takes it when the process may run
-// on at least two CPUs; a caller running several jobs at once decides per
-// job (run_replicas does).
+// where a second CPU is free and slower where it is not. `automatic` takes it
+// when a CPU besides the run's own is free (see free_cpus); a caller running
+// several jobs at once decides per job (run_replicas does).
 enum class StreamThread { automatic, on, off };
 
 struct RunOptions {
   StreamThread stream_thread = StreamThread::automatic;
+  // The CPUs free for the run's threads, as free_cpus(read_cpu_supply())
+  // gives them, for `automatic`; negative: looked at when the run starts.
+  int free_cpus = -1;
 };
 
-// Whether `choice` gives a stream thread in a process with `usable_cpus` CPUs.
-bool wants_stream_thread(StreamThread choice, int usable_cpus);
+// Whether `choice` gives a stream thread to a run with `free_cpus` CPUs free
+// (its own thread's included).
+bool wants_stream_thread(StreamThread choice, int free_cpus);
+
+// options.free_cpus, or the CPUs free now where it is negative and the
+// choice is `automatic` (the other choices need no count: 0 then).
+int free_cpus_for(const RunOptions& options);
 
 class Job {
  public:

@@ -34,9 +34,9 @@ std::vector<ReplicaResult> run_replicas(const JobInput& input, int first_seed, i
                                         RunOptions options = {});
 
 // How many of `replica_threads` replica threads give their jobs a stream
-// thread: all or none when forced; automatically only as many as there are
-// CPUs to spare, so that replica and stream threads together never
-// outnumber the usable CPUs.
-int replica_stream_threads(StreamThread choice, int replica_threads, int usable_cpus);
+// thread: all or none when forced; automatically only as many as leave a
+// free CPU to each stream thread, so that replica and stream threads
+// together never outnumber the free CPUs (`free_cpus`, see free_cpus()).
+int replica_stream_threads(StreamThread choice, int replica_threads, int free_cpus);
 
 }  // namespace quorlance
