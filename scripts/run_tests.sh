@@ -16,6 +16,22 @@ packages=(cmake g++ make libgtest-dev libbenchmark-dev clang libclang-rt-14-dev 
           libeigen3-dev python3-scipy locales git)
 ./scripts/install_deps.sh "${packages[@]}"
 
+# The workflow and cluster examples: Snakemake and a one-node Slurm cluster
+# (scripts/slurm_cluster.sh), without the recommended extras. About 60 s to
+# install Snakemake (64 packages) and 8 s for Slurm and munge.
+cluster_packages=(snakemake munge slurmctld slurmd slurm-client)
+missing=()
+for p in "${cluster_packages[@]}"; do
+  dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  sudo_cmd=()
+  [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
+  "${sudo_cmd[@]}" apt-get update -q
+  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
 jobs=$(nproc)
 # Build directories; override them to keep several trees apart.
 build=${QUORLANCE_BUILD_DIR:-build}
@@ -46,7 +62,7 @@ stage "Sanitizer build (SSE2 paths) and tests"
 cmake -S . -B "$build_asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORLANCE_SANITIZE=ON -DQUORLANCE_BASELINE_SIMD=ON
 cmake --build "$build_asan" -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --test-dir "$build_asan" --output-on-failure --no-tests=error -j "$jobs" -LE 'slow|browser'
+  ctest --test-dir "$build_asan" --output-on-failure --no-tests=error -j "$jobs" -LE 'slow|browser|cluster'
 
 # Jobs on threads at once under ThreadSanitizer, without and with their
 # stream threads, and the stream thread's own tests (its ring run through
