@@ -54,15 +54,16 @@ cmake --build "$build" -j "$jobs"
 ctest --test-dir "$build" --output-on-failure --no-tests=error -j "$jobs"
 
 # The whole suite again with AddressSanitizer and UndefinedBehaviorSanitizer;
-# the first report ends the test that made it. Tests labelled slow, and the
-# browser tests (which run no code of ours that the sanitizers watch), are
+# the first report ends the test that made it. Tests labelled slow, the
+# browser tests (which run no code of ours that the sanitizers watch) and the
+# workflow and cluster examples (the test cluster is one per machine) are
 # left to the Release stage. This build also keeps the hot loops on their SSE2
 # paths, so the reference runs prove them as the Release stage proves AVX2.
 stage "Sanitizer build (SSE2 paths) and tests"
 cmake -S . -B "$build_asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORLANCE_SANITIZE=ON -DQUORLANCE_BASELINE_SIMD=ON
 cmake --build "$build_asan" -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --test-dir "$build_asan" --output-on-failure --no-tests=error -j "$jobs" -LE 'slow|browser|cluster'
+  ctest --test-dir "$build_asan" --output-on-failure --no-tests=error -j "$jobs" -LE 'slow|browser|workflow'
 
 # Jobs on threads at once under ThreadSanitizer, without and with their
 # stream threads, and the stream thread's own tests (its ring run through
