@@ -1,0 +1,113 @@
+#!/usr/bin/env bash
+# The stream thread's automatic choice, side by side and interleaved:
+#
+#   bench/stream_thread.sh BUILD [OLD_BUILD] [ROUNDS]
+#
+# 1. idle: the 399-label, 20-model job on the CPUs $IDLE_CPUS (default 0,1),
+#    --stream-thread auto (the default), on and off, and OLD_BUILD's quorlance
+#    (a build from before the stream thread) when given;
+# 2. loaded: the same job while busy loops (started and stopped here) occupy
+#    every CPU of the machine but the first of $IDLE_CPUS: auto, on and off;
+# 3. replicas: --replicas $REPLICAS (default 8 and 24) of the 36-label,
+#    100-model network with --stream-thread off, --threads 8 against
+#    --threads 1, on the CPUs $REPLICA_CPUS (default 0-7).
+#
+# Each round runs every variant of a case once, in turn, so that a change of
+# the machine's load touches them all; the medians are printed with the CPU
+# time per wall second (about 1 without a stream thread, more with one) and
+# the machine's runnable threads (procs_running) seen before each run.
+set -euo pipefail
+build=$(cd "$1" && pwd)
+old=${2:+$(cd "$2" && pwd)}
+rounds=${3:-5}
+idle_cpus=${IDLE_CPUS:-0,1}
+replica_cpus=${REPLICA_CPUS:-0-7}
+replica_counts=${REPLICAS:-8 24}
+cases=${CASES:-idle loaded replicas}
+work=$(mktemp -d)
+loops=()
+stop_loops() {
+  [ ${#loops[@]} -eq 0 ] || kill "${loops[@]}" 2>/dev/null || true
+  wait "${loops[@]}" 2>/dev/null || true
+  loops=()
+}
+trap 'stop_loops; rm -rf "$work"' EXIT
+
+"$build/bench/quorlance_make_network" "$work/big" 399 1999 20
+"$build/bench/quorlance_make_network" "$work/small" 36 120 100
+running() { awk '$1 == "procs_running" {print $2}' /proc/stat; }
+echo "date $(date -u '+%F %T') UTC; $(nproc) CPUs; load average $(cut -d' ' -f1-3 /proc/loadavg)"
+
+declare -A wall cpu seen
+# run NAME DIR CPUS COMMAND...: one timed run, its wall and CPU seconds kept.
+run() {
+  local name=$1 dir=$2 cpus=$3
+  shift 3
+  seen[$name]+="$(running) "
+  local t
+  (cd "$dir" && /usr/bin/time -o "$work/time" -f '%e %U %S' taskset -c "$cpus" "$@" >/dev/null 2>&1)
+  t=$(tail -n1 "$work/time")
+  wall[$name]+="$(awk '{print $1}' <<<"$t") "
+  cpu[$name]+="$(awk '{printf "%.2f", ($2 + $3) / ($1 > 0 ? $1 : 1)}' <<<"$t") "
+}
+median() { tr ' ' '\n' | grep . | sort -g | awk '{a[NR] = $1} END {print a[int((NR + 1) / 2)]}'; }
+range() { tr ' ' '\n' | grep . | sort -g | awk 'NR == 1 {lo = $1} {hi = $1} END {print lo "-" hi}'; }
+report() {
+  local base=$1
+  shift
+  local b
+  b=$(median <<<"${wall[$base]}")
+  for name in "$@"; do
+    local m
+    m=$(median <<<"${wall[$name]}")
+    printf '  %-28s wall %7.2f s (%s)  %.2f x %-14s cpu/wall %s  procs_running %s\n' "$name" "$m" \
+      "$(range <<<"${wall[$name]}")" "$(echo "$m / $b" | bc -l)" "$base" "$(median <<<"${cpu[$name]}")" \
+      "$(range <<<"${seen[$name]}")"
+  done
+}
+
+first_cpu=$(taskset -c "$idle_cpus" sh -c 'taskset -cp $$' | sed 's/.*: //; s/[,-].*//')
+for c in $cases; do
+  case "$c" in
+    idle | loaded)
+      names=(auto on off)
+      [ -n "$old" ] && names=(old "${names[@]}")
+      if [ "$c" = loaded ]; then
+        for cpu in $(seq 0 $(($(nproc) - 1))); do
+          [ "$cpu" -eq "$first_cpu" ] && continue
+          taskset -c "$cpu" sh -c 'while :; do :; done' &
+          loops+=("$!")
+        done
+        sleep 1
+      fi
+      for round in $(seq "$rounds"); do
+        for name in "${names[@]}"; do
+          if [ "$name" = old ]; then
+            run "$c $name" "$work/big" "$idle_cpus" "$old/quorlance" job.inp
+          else
+            run "$c $name" "$work/big" "$idle_cpus" "$build/quorlance" --stream-thread "$name" job.inp
+          fi
+        done
+      done
+      stop_loops
+      echo "$c: 399 labels, 1999 pairs, 20 models on CPUs $idle_cpus$([ "$c" = loaded ] && echo ", busy loops on every other CPU but $first_cpu"), $rounds rounds"
+      if [ -n "$old" ]; then report "$c old" "$c auto" "$c on" "$c off"; fi
+      report "$c off" "$c auto" "$c on"
+      ;;
+    replicas)
+      for k in $replica_counts; do
+        for round in $(seq "$rounds"); do
+          for t in 1 8; do
+            run "replicas $k threads $t" "$work/small" "$replica_cpus" \
+              "$build/quorlance" --replicas "$k" --threads "$t" --stream-thread off job.inp
+          done
+        done
+        echo "replicas: --replicas $k of 36 labels, 120 pairs, 100 models, --stream-thread off, on CPUs $replica_cpus, $rounds rounds"
+        report "replicas $k threads 1" "replicas $k threads 8"
+        printf '  speed-up %.2f = %.2f x 8\n' \
+          "$(echo "$(median <<<"${wall["replicas $k threads 1"]}") / $(median <<<"${wall["replicas $k threads 8"]}")" | bc -l)" \
+          "$(echo "$(median <<<"${wall["replicas $k threads 1"]}") / $(median <<<"${wall["replicas $k threads 8"]}") / 8" | bc -l)"
+      done
+      ;;
+  esac
+done
