@@ -12,8 +12,8 @@
 #    100-model network with --stream-thread off, --threads 8 against
 #    --threads 1, on the CPUs $REPLICA_CPUS (default 0-7).
 #
-# Each round runs every variant of a case once, in turn, so that a change of
-# the machine's load touches them all; the medians are printed with the CPU
+# Each round runs every variant of a case once, in turn (the order reversed
+# every other round), so that a change of the machine's load touches them all; the medians are printed with the CPU
 # time per wall second (about 1 without a stream thread, more with one) and
 # the machine's runnable threads (procs_running) seen before each run.
 set -euo pipefail
@@ -50,6 +50,23 @@ run() {
   wall[$name]+="$(awk '{print $1}' <<<"$t") "
   cpu[$name]+="$(awk '{printf "%.2f", ($2 + $3) / ($1 > 0 ? $1 : 1)}' <<<"$t") "
 }
+# With QUIET=N, each round first waits (QUIET_WAIT seconds at most, default
+# 300) until the machine has had at most N runnable threads besides the
+# benchmark's busy loops for 2 s, so that the rounds fall where it is quiet.
+wait_quiet() {
+  [ -n "${QUIET:-}" ] || return 0
+  local limit=$((QUIET + ${#loops[@]})) calm=0 deadline=$((SECONDS + ${QUIET_WAIT:-300}))
+  while [ $SECONDS -lt $deadline ]; do
+    if [ "$(running)" -le "$limit" ]; then
+      calm=$((calm + 1))
+      [ $calm -ge 10 ] && return 0
+    else
+      calm=0
+    fi
+    sleep 0.2
+  done
+  echo "  (round started without a quiet moment: $(running) running)"
+}
 median() { tr ' ' '\n' | grep . | sort -g | awk '{a[NR] = $1} END {print a[int((NR + 1) / 2)]}'; }
 range() { tr ' ' '\n' | grep . | sort -g | awk 'NR == 1 {lo = $1} {hi = $1} END {print lo "-" hi}'; }
 report() {
@@ -81,7 +98,12 @@ for c in $cases; do
         sleep 1
       fi
       for round in $(seq "$rounds"); do
-        for name in "${names[@]}"; do
+        # forward in odd rounds, backward in even ones: no variant always
+        # follows the same one
+        wait_quiet
+        order=("${names[@]}")
+        [ $((round % 2)) -eq 0 ] && order=($(printf '%s\n' "${names[@]}" | tac))
+        for name in "${order[@]}"; do
           if [ "$name" = old ]; then
             run "$c $name" "$work/big" "$idle_cpus" "$old/quorlance" job.inp
           else
@@ -97,7 +119,10 @@ for c in $cases; do
     replicas)
       for k in $replica_counts; do
         for round in $(seq "$rounds"); do
-          for t in 1 8; do
+          wait_quiet
+          order=(1 8)
+          [ $((round % 2)) -eq 0 ] && order=(8 1)
+          for t in "${order[@]}"; do
             run "replicas $k threads $t" "$work/small" "$replica_cpus" \
               "$build/quorlance" --replicas "$k" --threads "$t" --stream-thread off job.inp
           done

@@ -52,6 +52,9 @@ stage "Release build and tests"
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DQUORLANCE_TESTS=ON -DQUORLANCE_PYTHON=ON -DPython3_EXECUTABLE=/usr/bin/python3
 cmake --build "$build" -j "$jobs"
 ctest --test-dir "$build" --output-on-failure --no-tests=error -j "$jobs"
+# What the workflow and cluster examples did (up, submitted, done, compared,
+# down), which ctest shows only for a failure.
+grep -h -E '^(slurm example|snakemake (local|slurm))( \[|:)' "$build"/Testing/Temporary/LastTest*.log || true
 
 # The whole suite again with AddressSanitizer and UndefinedBehaviorSanitizer;
 # the first report ends the test that made it. Tests labelled slow, the

@@ -10,7 +10,7 @@ bin_dir=$1
 report_dir=$2
 source=$3
 if [ "$(id -u)" -ne 0 ]; then
-  echo "SKIPPED: the test cluster's daemons run as root (run the suite as root to try the Slurm example)"
+  echo "slurm example: SKIPPED, the test cluster's daemons run as root (run the suite as root to try the Slurm example)"
   exit 77
 fi
 export PATH="$bin_dir:$report_dir:$PATH"

@@ -11,11 +11,11 @@ bin_dir=$2
 report_dir=$3
 source=$4
 if ! command -v snakemake >/dev/null; then
-  echo "SKIPPED: no snakemake (Debian's package snakemake; scripts/run_tests.sh installs it)"
+  echo "snakemake $profile: SKIPPED, no snakemake (Debian's package snakemake; scripts/run_tests.sh installs it)"
   exit 77
 fi
 if [ "$profile" = slurm ] && [ "$(id -u)" -ne 0 ]; then
-  echo "SKIPPED: the test cluster's daemons run as root (run the suite as root to try the Slurm profile)"
+  echo "snakemake $profile: SKIPPED, the test cluster's daemons run as root (run the suite as root to try the Slurm profile)"
   exit 77
 fi
 export PATH="$bin_dir:$report_dir:$PATH"
