@@ -13,9 +13,12 @@
 #    --threads 1, on the CPUs $REPLICA_CPUS (default 0-7).
 #
 # Each round runs every variant of a case once, in turn (the order reversed
-# every other round), so that a change of the machine's load touches them all; the medians are printed with the CPU
-# time per wall second (about 1 without a stream thread, more with one) and
-# the machine's runnable threads (procs_running) seen before each run.
+# every other round), so that a change of the machine's load touches them
+# all. Printed per variant: the median wall time and its range, the CPU time
+# per wall second (about 1 without a stream thread, up to 2 with one), the
+# machine's runnable threads (procs_running) seen before each run, and the
+# median and range of the rounds' ratios to a base variant. The machine's
+# other load adds to every figure: see QUIET below.
 set -euo pipefail
 build=$(cd "$1" && pwd)
 old=${2:+$(cd "$2" && pwd)}
@@ -69,17 +72,21 @@ wait_quiet() {
 }
 median() { tr ' ' '\n' | grep . | sort -g | awk '{a[NR] = $1} END {print a[int((NR + 1) / 2)]}'; }
 range() { tr ' ' '\n' | grep . | sort -g | awk 'NR == 1 {lo = $1} {hi = $1} END {print lo "-" hi}'; }
+# The ratio of NAME's wall time to BASE's in each round, over the rounds:
+# pairs taken close together, so a change of load between rounds cancels.
+ratios() {
+  paste -d' ' <(tr ' ' '\n' <<<"${wall[$1]}" | grep .) <(tr ' ' '\n' <<<"${wall[$2]}" | grep .) |
+    awk '{printf "%.3f ", $1 / $2}'
+}
 report() {
   local base=$1
   shift
-  local b
-  b=$(median <<<"${wall[$base]}")
   for name in "$@"; do
-    local m
-    m=$(median <<<"${wall[$name]}")
-    printf '  %-28s wall %7.2f s (%s)  %.2f x %-14s cpu/wall %s  procs_running %s\n' "$name" "$m" \
-      "$(range <<<"${wall[$name]}")" "$(echo "$m / $b" | bc -l)" "$base" "$(median <<<"${cpu[$name]}")" \
-      "$(range <<<"${seen[$name]}")"
+    local r
+    r=$(ratios "$name" "$base")
+    printf '  %-22s wall %6.2f s (%s)  cpu/wall %s  procs_running %s  / %s: %.2f (rounds %s)\n' "$name" \
+      "$(median <<<"${wall[$name]}")" "$(range <<<"${wall[$name]}")" "$(median <<<"${cpu[$name]}")" \
+      "$(range <<<"${seen[$name]}")" "${base##* }" "$(median <<<"$r")" "$(range <<<"$r")"
   done
 }
 
@@ -113,7 +120,7 @@ for c in $cases; do
       done
       stop_loops
       echo "$c: 399 labels, 1999 pairs, 20 models on CPUs $idle_cpus$([ "$c" = loaded ] && echo ", busy loops on every other CPU but $first_cpu"), $rounds rounds"
-      if [ -n "$old" ]; then report "$c old" "$c auto" "$c on" "$c off"; fi
+      [ -z "$old" ] || report "$c old" "$c old" "$c auto" "$c on" "$c off"
       report "$c off" "$c auto" "$c on"
       ;;
     replicas)
@@ -128,10 +135,9 @@ for c in $cases; do
           done
         done
         echo "replicas: --replicas $k of 36 labels, 120 pairs, 100 models, --stream-thread off, on CPUs $replica_cpus, $rounds rounds"
-        report "replicas $k threads 1" "replicas $k threads 8"
-        printf '  speed-up %.2f = %.2f x 8\n' \
-          "$(echo "$(median <<<"${wall["replicas $k threads 1"]}") / $(median <<<"${wall["replicas $k threads 8"]}")" | bc -l)" \
-          "$(echo "$(median <<<"${wall["replicas $k threads 1"]}") / $(median <<<"${wall["replicas $k threads 8"]}") / 8" | bc -l)"
+        report "replicas $k threads 1" "replicas $k threads 1" "replicas $k threads 8"
+        speedup=$(median <<<"$(ratios "replicas $k threads 1" "replicas $k threads 8")")
+        printf '  speed-up (median of the rounds) %.2f = %.2f x 8\n' "$speedup" "$(echo "$speedup / 8" | bc -l)"
       done
       ;;
   esac
