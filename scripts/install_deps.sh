@@ -4,13 +4,18 @@
 # Without arguments: what the Quick start builds (the program, its library
 # and quorlance-report). scripts/run_tests.sh passes its larger list.
 #
-#   ./scripts/install_deps.sh [PACKAGE ...]
+#   ./scripts/install_deps.sh [--no-install-recommends] [PACKAGE ...]
 #
 # On a system without dpkg it installs nothing and says what to provide.
 set -euo pipefail
 
 # A C++20 compiler, CMake 3.25 and a build tool; Eigen 3.3 for the report.
 build_packages=(cmake g++ make libeigen3-dev)
+apt_options=()
+if [ "${1:-}" = --no-install-recommends ]; then
+  apt_options+=(--no-install-recommends)
+  shift
+fi
 packages=("${build_packages[@]}" "$@")
 
 if ! command -v dpkg >/dev/null 2>&1 || ! command -v apt-get >/dev/null 2>&1; then
@@ -35,4 +40,4 @@ if [ "$(id -u)" -ne 0 ]; then
   sudo_cmd=(sudo)
 fi
 "${sudo_cmd[@]}" apt-get update -q
-"${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${missing[@]}"
+"${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${apt_options[@]}" "${missing[@]}"

@@ -20,17 +20,7 @@ packages=(cmake g++ make libgtest-dev libbenchmark-dev clang libclang-rt-14-dev 
 # (scripts/slurm_cluster.sh), without the recommended extras. About 60 s to
 # install Snakemake (64 packages) and 8 s for Slurm and munge.
 cluster_packages=(snakemake munge slurmctld slurmd slurm-client)
-missing=()
-for p in "${cluster_packages[@]}"; do
-  dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing: ${missing[*]}"
-  sudo_cmd=()
-  [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
-  "${sudo_cmd[@]}" apt-get update -q
-  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
-fi
+./scripts/install_deps.sh --no-install-recommends "${cluster_packages[@]}"
 
 jobs=$(nproc)
 # Build directories; override them to keep several trees apart.
