@@ -148,6 +148,11 @@ py::dict models_table(const ReportBox& b) {
   t["known_rmsd_mirror_A"] = column<double>(n, [&](std::size_t i) { return rows[i].known_rmsd_mirror; });
   t["anchor_rmsd_A"] = column<double>(n, [&](std::size_t i) { return rows[i].anchor_rmsd; });
   t["anchor_rmsd_mirror_A"] = column<double>(n, [&](std::size_t i) { return rows[i].anchor_rmsd_mirror; });
+  t["rmsd_front_A"] = column<double>(n, [&](std::size_t i) { return rows[i].rmsd_front; });
+  t["hand_vote"] = text_column(n, [&](std::size_t i) -> std::optional<std::string> {
+    if (rows[i].hand_vote < 0) return std::nullopt;
+    return std::string(rows[i].hand_vote == 1 ? "mirror" : "plain");
+  });
   return t;
 }
 
@@ -324,6 +329,9 @@ py::dict labels_table(const ReportBox& b) {
   t["flexible"] = column<bool>(n, [&](std::size_t i) { return rows[i].flexible; });
   t["anchor_distance_A"] = column<double>(n, [&](std::size_t i) { return rows[i].anchor_distance; });
   t["beyond_reach"] = column<bool>(n, [&](std::size_t i) { return rows[i].beyond_reach; });
+  t["sigma_firm_A"] = column<double>(n, [&](std::size_t i) { return rows[i].sigma_firm; });
+  t["spread_good_A"] = column<double>(n, [&](std::size_t i) { return rows[i].spread_good; });
+  t["precision_A"] = column<double>(n, [&](std::size_t i) { return rows[i].precision; });
   return t;
 }
 

@@ -105,9 +105,8 @@ def test_the_summary_and_files_are_the_commands(command_run, tmp_path, monkeypat
     for name in FILES + ("suggest.tsv",):
         assert (tmp_path / "py" / f"run_{name}").read_bytes() == (tmp_path / f"run_{name}").read_bytes(), name
     ours, theirs = (json.loads((d / "run_report.json").read_text()) for d in (tmp_path / "py", tmp_path))
-    for doc in (ours, theirs):
-        del doc["timings_s"]
-        doc["suggestions"].pop("seconds", None)
+    # Without --timings the command's JSON holds no time: the same inputs, the same bytes.
+    assert "timings_s" not in theirs and "seconds" not in theirs["suggestions"]
     assert ours == theirs
 
 

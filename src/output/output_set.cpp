@@ -54,9 +54,9 @@ int lock(int fd) {
 // which stays.
 class FolderLocks {
  public:
-  explicit FolderLocks(const std::vector<std::pair<std::string, std::string>>& files) {
+  explicit FolderLocks(const std::vector<std::string>& paths) {
     std::vector<std::tuple<dev_t, ino_t, int, std::string>> folders;
-    for (const auto& [path, content] : files) {
+    for (const std::string& path : paths) {
       const std::string folder = folder_of(path);
       const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
       struct stat st {};
@@ -100,6 +100,7 @@ class FolderLocks {
 };
 
 struct Entry {
+  std::string path;  // as given
   std::unique_ptr<OutputFile> file;
   std::string previous;  // a second name of the target's previous file, if any
   bool existed = false;  // the target was a file before
@@ -110,19 +111,45 @@ struct Entry {
 
 std::optional<OutputSetFailure> write_output_set(const std::vector<std::pair<std::string, std::string>>& files,
                                                  TempFileWatch* watch, const std::function<void()>& after_step) {
+  return write_output_set(files, {}, watch, after_step);
+}
+
+std::optional<OutputSetFailure> write_output_set(const std::vector<std::pair<std::string, std::string>>& files,
+                                                 const std::vector<StreamedOutput>& streamed, TempFileWatch* watch,
+                                                 const std::function<void()>& after_step) {
   std::vector<Entry> entries;
-  entries.reserve(files.size());
-  for (const auto& [path, content] : files) {
+  entries.reserve(streamed.size() + files.size());
+  // Writes one file of the set; its failure, if any.
+  auto write_one = [&](const std::string& path, const auto& fill) -> std::optional<OutputSetFailure> {
     Entry e;
+    e.path = path;
     e.file = std::make_unique<OutputFile>(path, watch);
     if (!e.file->is_open()) return OutputSetFailure{path, e.file->error() != 0 ? e.file->error() : EIO};
-    if (const int error = write_all(e.file->fd(), content)) return OutputSetFailure{path, error};
+    if (const int error = fill(e.file->fd())) return OutputSetFailure{path, error};
     if (!e.file->finish()) return OutputSetFailure{path, e.file->error() != 0 ? e.file->error() : EIO};
     entries.push_back(std::move(e));
     if (after_step) after_step();
+    return std::nullopt;
+  };
+  for (const StreamedOutput& s : streamed) {
+    const auto failure = write_one(s.path, [&](int fd) {
+      int error = 0;
+      s.produce([&](const std::string& text) {
+        if (error == 0) error = write_all(fd, text);
+        return error == 0;
+      });
+      return error;
+    });
+    if (failure) return failure;
+  }
+  for (const auto& [path, content] : files) {
+    const auto failure = write_one(path, [&](int fd) { return write_all(fd, content); });
+    if (failure) return failure;
   }
 
-  const FolderLocks locks(files);
+  std::vector<std::string> paths;
+  for (const Entry& e : entries) paths.push_back(e.path);
+  const FolderLocks locks(paths);
   if (watch != nullptr) watch->renames_begin();
   for (Entry& e : entries) {
     const std::string& target = e.file->target();
@@ -134,7 +161,7 @@ std::optional<OutputSetFailure> write_output_set(const std::vector<std::pair<std
   for (std::size_t i = 0; i < entries.size(); ++i) {
     Entry& e = entries[i];
     if (!e.file->place()) {
-      failure = OutputSetFailure{files[i].first, e.file->error() != 0 ? e.file->error() : EIO};
+      failure = OutputSetFailure{e.path, e.file->error() != 0 ? e.file->error() : EIO};
       break;
     }
     e.placed = true;

@@ -34,7 +34,8 @@
   function labelText(i) {
     var l = L[i];
     var s = 'Label ' + l.n + (l.k ? ' (known)' : '');
-    s += '<br>\u03c3_lin ' + fmt(l.s, ' \u00c5') + ' \u00b7 spread ' + fmt(l.sp, ' \u00c5');
+    s += '<br>precision ' + fmt(l.pr, ' \u00c5') + ' \u00b7 \u03c3_lin ' + fmt(l.s, ' \u00c5') +
+         ' \u00b7 model scatter ' + fmt(l.sp, ' \u00c5');
     if (l.note) s += '<br>' + escapeHtml(l.note);
     return s;
   }
@@ -83,7 +84,7 @@
     viewer.setHoverable({ model: model }, true, function (a) {
       var p = a.properties;
       showHover(labelText(p.label) + '<br>model ' + p.model + (p.good ? ', good' : ', not good') +
-                (p.cluster >= 0 ? ', cluster ' + (p.cluster + 1) : ''));
+                (p.cluster >= 0 ? ', cluster ' + (p.cluster < D.clusters.length ? D.clusters[p.cluster].r : p.cluster + 1) : ''));
     }, hideHover);
     return model;
   }
@@ -104,7 +105,7 @@
     model.setStyle({}, sphereStyle(radius));
     viewer.setHoverable({ model: model }, true, function (a) {
       var c = a.properties.cluster, cl = D.clusters[c];
-      showHover(labelText(a.properties.label) + '<br>mean of cluster ' + (c + 1) + ' (' + cl.size + ' models' +
+      showHover(labelText(a.properties.label) + '<br>mean of cluster ' + cl.r + ' (' + cl.size + ' models' +
                 (cl.alt ? ', alternative' : '') + ')');
     }, hideHover);
     return model;

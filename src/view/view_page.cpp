@@ -396,6 +396,8 @@ std::string make_view_page(const ViewData& d, const ViewOptions& o) {
     json += l.known ? "true" : "false";
     json += ",\"s\":";
     append_json_number(json, l.sigma_lin);
+    json += ",\"pr\":";
+    append_json_number(json, l.precision);
     json += ",\"sp\":";
     append_json_number(json, l.spread);
     json += ",\"ax\":";
@@ -457,7 +459,8 @@ std::string make_view_page(const ViewData& d, const ViewOptions& o) {
   for (std::size_t c = 0; c < n_clusters_sent; ++c) {
     const auto& cl = d.clusters[c];
     if (c) json += ',';
-    json += "{\"size\":" + std::to_string(cl.size) + ",\"alt\":" + (cl.alternative ? "true" : "false") + ",\"m\":[";
+    json += "{\"size\":" + std::to_string(cl.size) + ",\"r\":" + std::to_string(cl.rank > 0 ? cl.rank : static_cast<int>(c) + 1) +
+            ",\"alt\":" + (cl.alternative ? "true" : "false") + ",\"m\":[";
     for (std::size_t i = 0; i < n_labels; ++i) {
       if (i) json += ',';
       append_point(json, cl.mean[i], "a cluster mean");

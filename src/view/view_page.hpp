@@ -20,6 +20,7 @@ struct ViewLabel {
   std::string colour;          // "#rrggbb"; empty: the page's palette
   bool known = false;          // coordinates given in the positions file
   double sigma_lin = no_value;  // linearized precision, Å (NaN: unknown)
+  double precision = no_value;  // the report's precision of the label, Å (NaN: none)
   double spread = no_value;     // rms distance to the first cluster's mean, Å
   // Principal half-axes of the spread (Å) along unit directions axes[k];
   // without them the spread is drawn as a sphere of radius `spread`.
@@ -43,6 +44,7 @@ struct ViewCluster {
   int size = 0;
   bool alternative = false;
   std::vector<Vec3> mean;      // one per label, in ViewData::labels order
+  int rank = 0;                // the report's cluster number; 0: its place in the list
 };
 
 struct ViewPair {

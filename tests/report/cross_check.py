@@ -125,14 +125,18 @@ def rmsd(moving, target, reflection):
 
 
 def spreads(models, members, reference, fit):
+    """Superposed on the mean, again and again, until the mean stops moving (1e-6 Å)."""
     target = models[reference]
-    for _ in range(2):
+    for passes in range(1, 201):
         placed = []
         for m in members:
             r, cm, _ = superpose(models[m][fit], target[fit], True)
             placed.append((models[m] - cm) @ r.T)
         mean = np.mean(placed, axis=0)
+        moved = np.sqrt(((mean - target) ** 2).sum(axis=1)).max()
         target = mean
+        if passes > 1 and moved <= 1e-6:
+            break
     return np.sqrt(np.mean([((p - mean) ** 2).sum(axis=1) for p in placed], axis=0))
 
 

@@ -137,7 +137,9 @@ TEST(Verdict, NoFitNamesThePairEveryModelMisses) {
   EXPECT_EQ(r.missed_pairs.front(), wrong);
   EXPECT_EQ(r.pairs[static_cast<std::size_t>(wrong)].status, PairStatus::violated);
   EXPECT_NE(r.advice.find("1-8"), std::string::npos) << r.advice;
-  EXPECT_NE(r.advice.find("more models"), std::string::npos) << r.advice;
+  // Leaving it out explains the misfit: the data, not the search, are at fault.
+  EXPECT_NE(r.advice.find("may be wrong"), std::string::npos) << r.advice;
+  EXPECT_EQ(r.advice.find("search"), std::string::npos) << r.advice;
   EXPECT_FALSE(r.clustered_good);  // no good model: all of them are clustered
 }
 

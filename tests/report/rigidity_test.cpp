@@ -44,14 +44,15 @@ const RankCase rank_cases[] = {
      6,
      {}},
     {"octahedron", six, {{0, 1}, {0, 2}, {0, 3}, {0, 4}, {1, 2}, {1, 3}, {1, 5}, {2, 4}, {2, 5}, {3, 4}, {3, 5}, {4, 5}}, 12, {}},
-    {"hinge", six, {{0, 1}, {0, 2}, {0, 3}, {1, 2}, {1, 3}, {2, 3}, {0, 4}, {0, 5}, {1, 4}, {1, 5}, {4, 5}}, 11, {4, 5}},
+    // Two equally large rigid bodies: only the hinge is rigid with both.
+    {"hinge", six, {{0, 1}, {0, 2}, {0, 3}, {1, 2}, {1, 3}, {2, 3}, {0, 4}, {0, 5}, {1, 4}, {1, 5}, {4, 5}}, 11, {2, 3, 4, 5}},
     {"label with two partners",
      {six[0], six[1], six[2], six[3], six[4]},
      {{0, 1}, {0, 2}, {0, 3}, {1, 2}, {1, 3}, {2, 3}, {4, 0}, {4, 1}},
      8,
      {4}},
-    // Every pair of a path is a rigid body of its own; the first found is the middle one.
-    {"path of three pairs", {six[0], six[1], six[2], six[3]}, {{0, 1}, {1, 2}, {2, 3}}, 3, {0, 3}},
+    // Every pair of a path is a rigid body of its own, none larger: no label is in all of them.
+    {"path of three pairs", {six[0], six[1], six[2], six[3]}, {{0, 1}, {1, 2}, {2, 3}}, 3, {0, 1, 2, 3}},
 };
 
 TEST(Rigidity, RankAtARandomConfiguration) {

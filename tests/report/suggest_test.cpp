@@ -76,9 +76,10 @@ TEST(Suggest, HingeGetsThePairThatRemovesItsFreeMotion) {
   const Suggestions blocked = suggest_pairs(net, {fixtures::copies(six, 20, 0.01)}, report, options);
   EXPECT_TRUE(blocked.range_blocks_free_motion);
   EXPECT_EQ(blocked.free_motions_left, 1);
-  EXPECT_EQ(blocked.still_flexible, (std::vector<int>{4, 5}));
-  // Labels 4 and 5 have three partners each: one more pair can do.
-  EXPECT_EQ(blocked.pairs_needed, (std::vector<int>{1, 1}));
+  // The two tetrahedra are equally large: all four labels off the hinge are flexible.
+  EXPECT_EQ(blocked.still_flexible, (std::vector<int>{2, 3, 4, 5}));
+  // Each has three partners: one more pair can do.
+  EXPECT_EQ(blocked.pairs_needed, (std::vector<int>{1, 1, 1, 1}));
   options.range_given = true;
   options.range_hi = 1000.0;
   const Suggestions s = suggest_pairs(net, {fixtures::copies(six, 20, 0.01)}, report, options);

@@ -34,4 +34,19 @@ std::optional<OutputSetFailure> write_output_set(const std::vector<std::pair<std
                                                  TempFileWatch* watch = nullptr,
                                                  const std::function<void()>& after_step = {});
 
+// A file of a set too large to hold in memory: `produce` hands its text to
+// the function it is given piece by piece; that function returns false once
+// a write failed (produce may stop there).
+struct StreamedOutput {
+  std::string path;
+  std::function<void(const std::function<bool(const std::string&)>&)> produce;
+};
+
+// The same with streamed files, written before the others and put in place
+// with them as one set.
+std::optional<OutputSetFailure> write_output_set(const std::vector<std::pair<std::string, std::string>>& files,
+                                                 const std::vector<StreamedOutput>& streamed,
+                                                 TempFileWatch* watch = nullptr,
+                                                 const std::function<void()>& after_step = {});
+
 }  // namespace quorlance

@@ -12,12 +12,17 @@
 #include <stdexcept>
 #include <utility>
 
+#include "report/analysis/advice.hpp"
+#include "report/analysis/alternatives.hpp"
 #include "report/analysis/clustering.hpp"
 #include "report/analysis/geometry.hpp"
+#include "report/analysis/hand_tally.hpp"
 #include "report/analysis/parallel.hpp"
+#include "report/analysis/precision.hpp"
 #include "report/analysis/rigidity.hpp"
+#include "report/analysis/spread.hpp"
 #include "report/analysis/statistics.hpp"
-#include "quorlance/core/c_locale.hpp"
+#include "report/analysis/words.hpp"
 
 namespace quorlance::report {
 
@@ -102,6 +107,9 @@ struct Setup {
 struct InverseResult {
   std::vector<double> leverage;  // per pair; NaN for self pairs
   std::vector<double> sigma_lin;
+  std::vector<double> sigma_firm;  // without the soft directions
+  std::vector<double> soft_sigma;
+  double extent = 0.0;
   std::vector<bool> flexible;
 };
 
@@ -124,6 +132,15 @@ InverseResult pseudo_inverse(const Setup& s, const double* best, int rank, int f
     out.leverage[at(p)] = leverage(inverse.g(), pair.a, pair.b, u, s.rigidity_weights[i]);
   }
   out.sigma_lin = frame_fixed_precision(inverse.g(), best, s.n_labels, s.fit);
+  out.extent = network_extent(best, s.n_labels);
+  const SoftDirections soft = soft_directions(inverse.g(), out.extent);
+  out.soft_sigma = soft.sigma;
+  if (soft.sigma.empty()) {
+    out.sigma_firm = out.sigma_lin;
+  } else {
+    remove_directions(inverse.g_to_change(), soft);
+    out.sigma_firm = frame_fixed_precision(inverse.g(), best, s.n_labels, s.fit);
+  }
   if (free_motions > 0) {
     out.flexible = flexible_labels(inverse.null_space(), best, s.n_labels);
   } else {
@@ -132,55 +149,13 @@ InverseResult pseudo_inverse(const Setup& s, const double* best, int rank, int f
   return out;
 }
 
-// Per label, the spread of a set of models after superposition on the fit
-// labels (reflection allowed): every model on the reference, then every
-// model again on the mean of that, and the rms distance to the final mean.
-struct Spread {
-  std::vector<double> spread;
-  std::vector<std::array<double, 3>> axes;
-  std::vector<double> mean;  // label-indexed xyz
-};
-
 Spread spread_of(const Setup& s, const std::vector<int>& members, int reference, int threads, bool with_axes) {
-  const int n = s.n_labels;
-  const int count = static_cast<int>(members.size());
-  Spread out;
-  out.spread.assign(at(n), 0.0);
-  if (with_axes) out.axes.assign(at(n), {0.0, 0.0, 0.0});
-  std::vector<Transform> maps(at(count));
-  std::vector<double> target(s.models[at(reference)], s.models[at(reference)] + 3 * n);
-  out.mean.assign(at(3 * n), 0.0);
-  for (int pass = 0; pass < 2; ++pass) {
-    parallel_for(count, threads, [&](int k) {
-      maps[at(k)] = best_transform(s.models[at(members[at(k)])], target.data(), s.fit, Fit::reflection);
-    }, 8);
-    parallel_for(n, threads, [&](int l) {
-      double sum[3] = {0, 0, 0};
-      for (int k = 0; k < count; ++k) {
-        const Vec3 y = maps[at(k)].apply(s.models[at(members[at(k)])] + 3 * l);
-        for (int c = 0; c < 3; ++c) sum[c] += y[at(c)];
-      }
-      for (int c = 0; c < 3; ++c) out.mean[at(3 * l + c)] = sum[c] / count;
-    }, 8);
-    target = out.mean;
-  }
-  parallel_for(n, threads, [&](int l) {
-    const double* m = out.mean.data() + 3 * l;
-    double sq = 0.0;
-    Eigen::Matrix3d cov = Eigen::Matrix3d::Zero();
-    for (int k = 0; k < count; ++k) {
-      const Vec3 y = maps[at(k)].apply(s.models[at(members[at(k)])] + 3 * l);
-      const Eigen::Vector3d d(y[0] - m[0], y[1] - m[1], y[2] - m[2]);
-      sq += d.squaredNorm();
-      if (with_axes) cov.noalias() += d * d.transpose();
-    }
-    out.spread[at(l)] = std::sqrt(sq / count);
-    if (with_axes) {
-      const Eigen::SelfAdjointEigenSolver<Eigen::Matrix3d> eig(cov / count, Eigen::EigenvaluesOnly);
-      for (int c = 0; c < 3; ++c) out.axes[at(l)][at(c)] = std::sqrt(std::max(eig.eigenvalues()(2 - c), 0.0));
-    }
-  }, 8);
-  return out;
+  return quorlance::report::spread_of(s.models, s.n_labels, s.fit, members, reference, threads, with_axes);
+}
+
+void count_passes(Report& r, const Spread& spread) {
+  r.spread_passes = std::max(r.spread_passes, spread.passes);
+  r.spreads_converged = r.spreads_converged && spread.converged;
 }
 
 int lowest_chi2(const std::vector<ModelRow>& models, const std::vector<int>& members) {
@@ -191,33 +166,14 @@ int lowest_chi2(const std::vector<ModelRow>& models, const std::vector<int>& mem
   return best;
 }
 
-std::string pair_name(const PairRow& p) { return std::to_string(p.number_a) + "-" + std::to_string(p.number_b); }
-
-// "a, b and c", or "a, b, c and 7 more" past the limit.
-std::string english_list(const std::vector<std::string>& items, std::size_t limit) {
-  std::string s;
-  const std::size_t shown = std::min(items.size(), limit);
-  for (std::size_t i = 0; i < shown; ++i) {
-    if (i > 0) s += i + 1 == items.size() ? " and " : ", ";
-    s += items[i];
-  }
-  if (items.size() > shown) s += " and " + std::to_string(items.size() - shown) + " more";
-  return s;
-}
-
-std::string list_pairs(const Report& r, const std::vector<int>& pairs, std::size_t limit) {
-  std::vector<std::string> names;
-  for (int p : pairs) names.push_back(pair_name(r.pairs[at(p)]));
-  return english_list(names, limit);
-}
+using words::english_list;
+using words::fixed;
 
 std::string list_labels(const Network& net, const std::vector<int>& labels, std::size_t limit) {
   std::vector<std::string> names;
   for (int l : labels) names.push_back(std::to_string(net.labels[at(l)].number));
   return english_list(names, limit);
 }
-
-std::string fixed(double v, int decimals) { return quorlance::fixed_text(v, decimals); }
 
 Setup prepare(const Network& net, const std::vector<Ensemble>& ensembles, const Options& options, Report& r) {
   if (ensembles.empty()) throw std::invalid_argument("no ensemble to report on");
@@ -565,33 +521,50 @@ void hand_and_frame(const Setup& s, Report& r, int threads) {
   const std::vector<int>& first = r.clusters.front().members;
   r.known_hand = check_hand(known_points, first, r.models, false);
   r.anchor_hand = check_hand(anchor_points, first, r.models, true);
-  if (r.known_hand.decided) {
-    r.hand = r.known_hand.hand;
-    r.hand_decided = true;
-  } else if (r.anchor_hand.decided) {
-    r.hand = r.anchor_hand.hand;
-    r.hand_decided = true;
-  }
   r.frame = known3 ? Frame::known_labels : anchors3 ? Frame::anchors : Frame::file;
-  // The points that may decide a cluster's hand: the known labels when they
-  // can, else the anchors.
+  // The points that may decide a hand: the known labels when they can, else
+  // the anchors. The report's hand is the models' vote (hand_tally.hpp).
   const bool by_known = r.known_hand.decidable;
   const bool by_anchors = !by_known && r.anchor_hand.decidable;
+  if (by_known || by_anchors) {
+    std::vector<int> votes(at(s.n_models));
+    std::vector<bool> counted(at(s.n_models));
+    for (int m = 0; m < s.n_models; ++m) {
+      ModelRow& row = r.models[at(m)];
+      row.hand_vote = by_known ? hand_vote(row.known_rmsd, row.known_rmsd_mirror, hand_margin_limit)
+                               : hand_vote(row.anchor_rmsd, row.anchor_rmsd_mirror, hand_margin_limit);
+      votes[at(m)] = row.hand_vote;
+      counted[at(m)] = r.good_models == 0 || row.good;
+    }
+    r.hand_tally = tally_hands(votes, counted, r.good_models > 0);
+    r.hand_tally.by_anchors = by_anchors;
+    r.hand_decided = r.hand_tally.decided;
+    r.hand = r.hand_tally.decided && r.hand_tally.mirror_wins ? Hand::mirror : Hand::plain;
+  }
 
+  // A cluster its own members decide takes that hand, any other the report's.
   for (ClusterRow& c : r.clusters) {
-    if (by_known || by_anchors) {
+    c.hand = r.hand;
+    c.hand_decided = r.hand_decided;
+    if ((by_known || by_anchors) && r.good_models > 0) {
       const HandCheck h = check_hand(by_known ? known_points : anchor_points, c.members, r.models, by_anchors);
-      c.hand = h.hand;
-      c.hand_decided = h.decided;
+      if (h.decided) c.hand = h.hand;
+      c.hand_decided = h.decided || r.hand_decided;
       c.hand_margin = h.margin;
     }
   }
-  r.clusters.front().hand = r.hand;
-  r.clusters.front().hand_decided = r.hand_decided;
 
-  for (ClusterRow& c : r.clusters) {
-    if (c.rank > 1 && (c.members.size() < 2 || static_cast<int>(r.placed.size()) >= max_placed)) continue;
+  // The cluster in front first, then the first cluster and every other one
+  // of at least two models, by rank.
+  std::vector<int> order{r.front};
+  for (int k = 0; k < static_cast<int>(r.clusters.size()); ++k) {
+    if (k != r.front) order.push_back(k);
+  }
+  for (int k : order) {
+    ClusterRow& c = r.clusters[at(k)];
+    if (k != r.front && c.rank > 1 && (c.members.size() < 2 || static_cast<int>(r.placed.size()) >= max_placed)) continue;
     const Spread spread = spread_of(s, c.members, c.best, threads, false);
+    count_passes(r, spread);
     c.label_spread = spread.spread;
     PlacedModel placed;
     placed.cluster = c.rank;
@@ -623,6 +596,10 @@ void label_table(const Setup& s, Report& r, const InverseResult& inv, int thread
   const Spread over_all = spread_of(s, all, r.best_model, threads, false);
   const ClusterRow& first = r.clusters.front();
   const Spread in_first = spread_of(s, first.members, first.best, threads, true);
+  count_passes(r, over_all);
+  count_passes(r, in_first);
+  r.soft_sigma = inv.soft_sigma;
+  r.extent = inv.extent;
   const PlacedModel& placed = r.placed.front();
   std::vector<double> anchor_distance(at(s.n_labels), nan);
   if (r.frame != Frame::file) {
@@ -648,16 +625,12 @@ void label_table(const Setup& s, Report& r, const InverseResult& inv, int thread
     row.axes = in_first.axes[at(l)];
     row.flexible = inv.flexible[at(l)];
     row.sigma_lin = row.flexible ? inf : inv.sigma_lin[at(l)];
+    row.sigma_firm = row.flexible ? inf : inv.sigma_firm[at(l)];
     row.anchor_distance = anchor_distance[at(l)];
     row.beyond_reach = row.anchor_distance > r.options.reach;
     if (row.flexible) r.flexible_labels.push_back(l);
     r.labels.push_back(row);
   }
-  std::stable_sort(r.labels.begin(), r.labels.end(), [](const LabelRow& a, const LabelRow& b) {
-    if (a.flexible != b.flexible) return !a.flexible;
-    if (a.sigma_lin != b.sigma_lin) return a.sigma_lin < b.sigma_lin;
-    return a.spread_cluster < b.spread_cluster;
-  });
 }
 
 void pair_status(const Setup& s, Report& r, const InverseResult& inv) {
@@ -706,13 +679,7 @@ void decide(const Setup& s, Report& r) {
   std::stable_sort(r.missed_pairs.begin(), r.missed_pairs.end(),
                    [&](int a, int b) { return r.pairs[at(a)].median_abs_z > r.pairs[at(b)].median_abs_z; });
   const ClusterRow& first = r.clusters.front();
-  const ClusterRow* alternative = nullptr;
-  for (const ClusterRow& c : r.clusters) {
-    if (c.alternative) {
-      alternative = &c;
-      break;
-    }
-  }
+  const ClusterRow* alternative = contrasted_cluster(r);
   if (alternative != nullptr) {
     std::vector<std::pair<double, int>> split;
     const double* x1 = s.models[at(first.best)];
@@ -730,7 +697,6 @@ void decide(const Setup& s, Report& r) {
     }
   }
 
-  const ModelRow& best = r.models[at(r.best_model)];
   if (f.free_motions > 0) {
     r.verdict = Verdict::underdetermined;
     r.advice = "The distances leave " + std::to_string(f.free_motions) + " free internal motion" +
@@ -745,30 +711,16 @@ void decide(const Setup& s, Report& r) {
                "at least one more than the network needs to be rigid.";
   } else if (r.good_models == 0) {
     r.verdict = Verdict::no_fit;
-    std::string missed = r.missed_pairs.empty()
-                             ? std::string("no single pair is missed by most models")
-                             : "most models miss " + list_pairs(r, r.missed_pairs, 8);
-    r.advice = "No model fits the data (best chi2 " + fixed(best.chi2, 1) + " for " + std::to_string(f.dof) +
-               " degrees of freedom, " + missed +
-               "): those measurements may be wrong, or the search never reached the data's minimum; a run without "
-               "those pairs, or with more models, tells which.";
+    r.fit_evidence = fit_evidence(s.models, r);
+    r.next_command = next_command(r, s.net);
+    r.advice = no_fit_advice(r);
   } else if (static_cast<int>(first.members.size()) < min_first_cluster || !r.halves_agree) {
     r.verdict = Verdict::not_converged;
-    r.advice = static_cast<int>(first.members.size()) < min_first_cluster
-                   ? "The first cluster holds only " + std::to_string(first.members.size()) +
-                         " models: run more models (runs of the same network can be pooled) and report again."
-                   : std::string(r.halves_by_ensemble ? "The odd and even ensembles" : "The odd and even models") +
-                         " do not cluster alike at any cutoff up to 10 A: run more models (runs of the same network "
-                         "can be pooled) and report again.";
+    r.next_command = next_command(r, s.net);
+    r.advice = not_converged_advice(r);
   } else if (alternative != nullptr) {
     r.verdict = Verdict::ambiguous;
-    r.advice = "Cluster " + std::to_string(alternative->rank) + " fits about as well as cluster 1 (chi2 " +
-               fixed(alternative->chi2_min, 1) + " against " + fixed(first.chi2_min, 1) + "): " +
-               (r.deciding_pairs.empty() ? std::string("no measured pair tells them apart; measure")
-                                         : "check the pairs " + list_pairs(r, r.deciding_pairs, 3) +
-                                               ", which tell them apart most, or measure") +
-               " pairs to labels " + list_labels(s.net, alternative->differing_labels, 3) +
-               ", which differ most between them.";
+    r.advice = ambiguous_advice(r, s.net);
   } else {
     r.verdict = Verdict::determined;
     r.advice = "The labels are determined: the placed models hold the answer and the label table its precision";
@@ -831,6 +783,9 @@ Report make_report(const Network& net, const std::vector<Ensemble>& ensembles, c
   t = Clock::now();
   pair_statistics(s, r, workers);
   cluster_models(s, r, tri, workers);
+  choose_front(r);
+  const int shown_first = r.clusters[at(r.front)].best;
+  for (int m = 0; m < s.n_models; ++m) r.models[at(m)].rmsd_front = tri(shown_first, m);
   r.timings.clusters = seconds_since(t);
 
   t = Clock::now();
@@ -840,6 +795,7 @@ Report make_report(const Network& net, const std::vector<Ensemble>& ensembles, c
   pair_status(s, r, inv);
   r.timings.labels = seconds_since(t);
   decide(s, r);
+  assign_precision(s.models, s.fit, r, threads);
   r.timings.total = seconds_since(start);
   return r;
 }

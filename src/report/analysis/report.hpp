@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "report/analysis/hand_tally.hpp"
 #include "report/readers/ensemble_file.hpp"
 #include "report/readers/network_input.hpp"
 
@@ -55,6 +56,10 @@ struct Options {
   double reach = 20.0;  // a label farther than this from its anchor is flagged (Å)
   std::vector<Anchor> anchors;
   int threads = 0;  // 0: one per hardware thread
+  // How the ensembles were made, for the next command the advice names.
+  std::string control = "CONTROL";  // the control file as the user gave it
+  int replicas = 0;                 // > 0: the ensembles are the replicas of the seeds seed ..
+  long long seed = 1566;
 };
 
 enum class PairKind { measured, hard, self };
@@ -98,6 +103,8 @@ struct ModelRow {
   // Proper superposition on the known labels / anchors, plain and mirrored (Å); NaN below 3 points.
   double known_rmsd = 0.0, known_rmsd_mirror = 0.0;
   double anchor_rmsd = 0.0, anchor_rmsd_mirror = 0.0;
+  double rmsd_front = 0.0;  // RMSD over the fit labels to the best model of the cluster shown first (Å)
+  int hand_vote = -1;       // the hand its fit to the deciding points chooses: -1 none, 0 plain, 1 mirror
 };
 
 struct PairRow {
@@ -162,6 +169,9 @@ struct LabelRow {
   double spread_cluster = 0.0;  // within the first cluster (Å)
   std::array<double, 3> axes{};  // principal half-axes (sd) within the first cluster, largest first (Å)
   double sigma_lin = 0.0;       // linearized precision, frame fixed on the fit labels (Å); inf when flexible
+  double sigma_firm = 0.0;      // the same without the soft directions (precision.hpp); inf when flexible
+  double spread_good = 0.0;     // rms distance of the good models to the placed model (Å); NaN without good models
+  double precision = 0.0;       // the label's precision by the verdict (precision.hpp); NaN where there is none
   bool flexible = false;        // moves in a free internal motion of the network
   double anchor_distance = 0.0;  // placed first-cluster model to its anchor (Å); NaN without one
   bool beyond_reach = false;
@@ -184,7 +194,36 @@ struct PlacedModel {
   int model = 0;    // model index
   Hand hand = Hand::plain;
   std::vector<double> xyz;     // per label, in the chosen frame
-  std::vector<double> bfactor;  // the label's spread in its cluster, capped at 99.99
+  std::vector<double> bfactor;  // the label's precision, capped at 99.99; 0 where there is none
+};
+
+// A measured pair that the best models miss, for the NO_FIT advice.
+struct SuspectPair {
+  int pair = 0;        // pair index
+  double share = 0.0;  // its part of the best models' chi2
+  double z = 0.0;      // rms z over the best models
+  double drop = 0.0;   // what leaving it out lowers their mean chi2 by: z^2 / (1 - leverage)
+};
+
+// Why no model fits: the pairs whose removal lowers the best models' chi2
+// most, named while they stand out (|z| > 3) and until the chi2 left is
+// within its limit; when it is not even then, the search is at fault.
+struct FitEvidence {
+  int models = 0;             // the best models counted (lowest chi2)
+  double chi2 = 0.0;          // their mean chi2
+  std::vector<SuspectPair> named;
+  double chi2_left = 0.0;     // their mean chi2 without the named pairs
+  int dof_left = 0;
+  double limit_left = 0.0;    // the chi2 limit for dof_left
+  bool search_at_fault = false;
+};
+
+// The other clusters against the first one.
+struct Alternatives {
+  int fitting = 0;       // other clusters whose best model is good
+  int alternatives = 0;  // of them, within dchi2 of the first cluster's chi2 (or below)
+  int best_rank = 0;     // rank of the cluster with the lowest chi2_min among the good ones (0: none)
+  bool front_better = false;  // that cluster fits clearly better (by more than dchi2) and is shown first
 };
 
 struct Timings {
@@ -210,21 +249,39 @@ struct Report {
   // the odd and even model numbers.
   bool halves_by_ensemble = false;
 
-  std::vector<LabelRow> labels;  // best determined first
+  // Best determined first (by precision, then sigma_lin, then the spread in
+  // the first cluster); in file order where there is no precision.
+  std::vector<LabelRow> labels;
 
   HandCheck known_hand;
   HandCheck anchor_hand;
   bool anchors_given = false;
   Frame frame = Frame::file;
-  Hand hand = Hand::plain;  // the hand of the first cluster's placed model
+  Hand hand = Hand::plain;  // the report's hand: by the tally of the models' votes
   bool hand_decided = false;
+  HandTally hand_tally;
   // The best model of the first cluster and of every other cluster of at
   // least two models (at most 100 in all), in rank order.
   std::vector<PlacedModel> placed;
+  // The cluster shown first (index into clusters): the first one, unless
+  // another good cluster fits clearly better (its chi2_min lower by more
+  // than dchi2). Its best model leads `placed`, the page and the summary.
+  int front = 0;
+  Alternatives alternatives;
+  // Superposition passes of the label spreads (the most any took), and
+  // whether every one of them converged.
+  int spread_passes = 0;
+  bool spreads_converged = true;
+  // The soft directions at the best model (precision.hpp): their linear
+  // sigma, largest first, against the network's extent.
+  std::vector<double> soft_sigma;
+  double extent = 0.0;
 
   Verdict verdict = Verdict::determined;
   std::string advice;                  // one sentence: what to do
   std::vector<int> missed_pairs;       // NO_FIT: pairs most models miss, largest median |z| first
+  FitEvidence fit_evidence;            // NO_FIT: the pairs whose removal helps most
+  std::string next_command;            // NOT_CONVERGED: the commands that make more models
   std::vector<int> deciding_pairs;     // AMBIGUOUS: measured pairs that tell the first cluster from the alternative
   std::vector<int> unchecked_pairs;
   std::vector<int> flexible_labels;

@@ -36,6 +36,95 @@ Eigen::Matrix<double, 3, 6> rigid_motions(const double* p) {
   return t;
 }
 
+// Sets of labels as bit masks.
+using Mask = std::vector<std::uint64_t>;
+bool has(const Mask& m, std::size_t i) { return (m[i / 64] >> (i % 64)) & 1u; }
+void put(Mask& m, std::size_t i) { m[i / 64] |= std::uint64_t{1} << (i % 64); }
+std::size_t count(const Mask& m) {
+  std::size_t c = 0;
+  for (std::uint64_t w : m) c += static_cast<std::size_t>(__builtin_popcountll(w));
+  return c;
+}
+Mask both(const Mask& a, const Mask& b) {
+  Mask c(a.size());
+  for (std::size_t k = 0; k < a.size(); ++k) c[k] = a[k] & b[k];
+  return c;
+}
+
+// Bron-Kerbosch with a pivot, in label order: every maximal clique of the
+// graph, of which the largest are kept as their size and their
+// intersection. Stops after `budget` cliques (then the intersection is over
+// those found, still in a fixed order).
+struct CliqueSearch {
+  const std::vector<Mask>& adjacent;
+  std::size_t n;
+  long budget;
+  std::size_t largest = 0;
+  Mask common;
+
+  void found(const Mask& r) {
+    const std::size_t size = count(r);
+    if (size > largest) {
+      largest = size;
+      common = r;
+    } else if (size == largest) {
+      common = both(common, r);
+    }
+  }
+  void extend(Mask& r, Mask p, Mask x) {
+    if (budget <= 0) return;
+    if (count(p) == 0) {
+      if (count(x) == 0) {
+        --budget;
+        found(r);
+      }
+      return;
+    }
+    // The pivot: the vertex of P or X with most neighbours in P.
+    std::size_t pivot = n, most = 0;
+    for (std::size_t u = 0; u < n; ++u) {
+      if (!has(p, u) && !has(x, u)) continue;
+      const std::size_t c = count(both(p, adjacent[u]));
+      if (pivot == n || c > most) {
+        pivot = u;
+        most = c;
+      }
+    }
+    for (std::size_t v = 0; v < n; ++v) {
+      if (!has(p, v) || has(adjacent[pivot], v)) continue;
+      put(r, v);
+      extend(r, both(p, adjacent[v]), both(x, adjacent[v]));
+      r[v / 64] &= ~(std::uint64_t{1} << (v % 64));
+      p[v / 64] &= ~(std::uint64_t{1} << (v % 64));
+      put(x, v);
+    }
+  }
+};
+
+// The labels rigid with the largest rigid cluster whichever it is: in every
+// largest set of labels whose distances are all implied. On a tie (two
+// triangles hinged on an edge) only the shared labels qualify, so that the
+// answer does not depend on the order of the labels.
+std::vector<int> in_every_largest_clique(const std::vector<std::vector<char>>& implied) {
+  const std::size_t n = implied.size();
+  const std::size_t words = (n + 63) / 64;
+  std::vector<Mask> adjacent(n, Mask(words, 0));
+  for (std::size_t a = 0; a < n; ++a) {
+    for (std::size_t b = 0; b < n; ++b) {
+      if (a != b && implied[a][b]) put(adjacent[a], b);
+    }
+  }
+  CliqueSearch search{adjacent, n, 100000, 0, Mask(words, 0)};
+  Mask r(words, 0), p(words, 0), x(words, 0);
+  for (std::size_t i = 0; i < n; ++i) put(p, i);
+  search.extend(r, p, x);
+  std::vector<int> members;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (has(search.common, i)) members.push_back(static_cast<int>(i));
+  }
+  return members;
+}
+
 }  // namespace
 
 Eigen::MatrixXd rigidity_matrix(const Network& net, const std::vector<int>& rows, const double* xyz,
@@ -195,7 +284,6 @@ std::vector<double> frame_fixed_precision(const Eigen::MatrixXd& g, const double
 std::vector<bool> flexible_labels(const Eigen::MatrixXd& null_space, const double* xyz, int labels) {
   const auto n = static_cast<std::size_t>(labels);
   std::vector<std::vector<char>> implied(n, std::vector<char>(n, 0));
-  std::vector<int> degree(n, 0);
   for (int l = 0; l < labels; ++l) {
     for (int k = l + 1; k < labels; ++k) {
       Vec3 u;
@@ -207,27 +295,10 @@ std::vector<bool> flexible_labels(const Eigen::MatrixXd& null_space, const doubl
       if (x.norm() <= 1e-6) {
         implied[static_cast<std::size_t>(l)][static_cast<std::size_t>(k)] = 1;
         implied[static_cast<std::size_t>(k)][static_cast<std::size_t>(l)] = 1;
-        ++degree[static_cast<std::size_t>(l)];
-        ++degree[static_cast<std::size_t>(k)];
       }
     }
   }
-  std::vector<int> order(n);
-  std::iota(order.begin(), order.end(), 0);
-  std::stable_sort(order.begin(), order.end(),
-                   [&](int a, int b) { return degree[static_cast<std::size_t>(a)] > degree[static_cast<std::size_t>(b)]; });
-  std::vector<int> members{order.front()};
-  for (std::size_t i = 1; i < n; ++i) {
-    const int c = order[i];
-    bool joins = true;
-    for (int m : members) {
-      if (!implied[static_cast<std::size_t>(c)][static_cast<std::size_t>(m)]) {
-        joins = false;
-        break;
-      }
-    }
-    if (joins) members.push_back(c);
-  }
+  const std::vector<int> members = in_every_largest_clique(implied);
   std::vector<bool> flexible(n, true);
   for (int m : members) flexible[static_cast<std::size_t>(m)] = false;
   return flexible;

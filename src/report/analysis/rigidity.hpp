@@ -55,6 +55,7 @@ class RigidityInverse {
   void truncate(int rank);
 
   const Eigen::MatrixXd& g() const { return g_; }                  // columns x rank
+  Eigen::MatrixXd& g_to_change() { return g_; }                    // e.g. to take directions out of K+
   const Eigen::MatrixXd& null_space() const { return null_space_; }  // columns x (columns - rank), orthonormal
   int rank() const { return static_cast<int>(g_.cols()); }
 
@@ -76,8 +77,9 @@ std::vector<double> frame_fixed_precision(const Eigen::MatrixXd& g, const double
 
 // Labels outside the largest rigid cluster of the configuration, found from
 // the null space: two labels are held together when their distance is
-// implied (its row is orthogonal to every null vector); the cluster grows
-// greedily from the label with the most implied distances.
+// implied (its row is orthogonal to every null vector), and a rigid cluster
+// is a largest set of labels held together pairwise. When several are
+// equally large, a label is rigid only if it is in every one of them.
 std::vector<bool> flexible_labels(const Eigen::MatrixXd& null_space, const double* xyz, int labels);
 
 }  // namespace quorlance::report

@@ -48,14 +48,22 @@ std::string usage_text() {
          "  --alpha P       a model is good when its p-value is at least P (0.05)\n"
          "  --dchi2 D       a cluster within D of the first one's chi2 is an alternative (4)\n"
          "  --anchors FILE  label, x, y, z of the attachment atom of each label (TSV)\n"
-         "  --reach A       flag labels farther than A from their anchor (20; needs\n"
-         "                  --anchors)\n"
+         "  --reach A       flag labels farther than A from their anchor, and a\n"
+         "                  structure farther than A from a known label (20; needs\n"
+         "                  --anchors or --structure)\n"
          "  --out PREFIX    prefix of the files written (the first ensemble without .pdb)\n"
          "  --threads N     threads to use (one per hardware thread)\n"
          "  --view          also write PREFIX_view.html: the models, means, spreads and\n"
          "                  pairs in 3D, one file that opens offline in a browser\n"
          "  --structure FILE  PDB or mmCIF file of the molecule, drawn on that page\n"
-         "                  when the known labels (or anchors) place the models\n"
+         "                  when the known labels (or anchors) place the models and\n"
+         "                  lie on it (each known label within --reach of an atom,\n"
+         "                  each anchor on one); labels on a chain of their own in\n"
+         "                  the placed files\n"
+         "  --placed-good   also write PREFIX_placed_good.pdb: every good model in the\n"
+         "                  frame and hand of the placed models\n"
+         "  --timings       the JSON file also gives the time of each step (timings_s);\n"
+         "                  without it, the same inputs give the same bytes\n"
          "  --suggest K     also suggest the next K pairs to measure (PREFIX_suggest.tsv)\n"
          "  --range LO HI   distances measurable in A, for --suggest (the range of the\n"
          "                  measured distances); also --range=LO,HI\n"
@@ -79,6 +87,7 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
   static constexpr opt::OptionSpec specs[] = {
       {"--cutoff", 1},  {"--alpha", 1},     {"--dchi2", 1},   {"--anchors", 1}, {"--reach", 1},
       {"--out", 1},     {"--threads", 1},   {"--view", 0},    {"--structure", 1}, {"--suggest", 1},
+      {"--placed-good", 0}, {"--timings", 0},
       {"--range", 2},   {"--sigma", 1},     {"--replicas", 1}, {"--seed", 1}};
   CommandLine c;
   opt::CommandLine given;
@@ -91,6 +100,10 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
       const std::string value = g.values.empty() ? std::string() : g.values.front();
       if (arg == "--view") {
         c.view = true;
+      } else if (arg == "--placed-good") {
+        c.placed_good = true;
+      } else if (arg == "--timings") {
+        c.timings = true;
       } else if (arg == "--cutoff") {
         c.options.cutoff = opt::number_value(arg, value);
       } else if (arg == "--alpha") {
@@ -125,7 +138,7 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
   if (c.help || c.version) return c;
   check_report_options(c.options, OptionNames::command);
   check_suggest_options(c.suggest, OptionNames::command);
-  if (!c.structure_path.empty() && !c.view) throw UsageError("--structure needs --view");
+  if (!c.structure_path.empty() && !c.view && !c.placed_good) throw UsageError("--structure needs --view or --placed-good");
   if (given.operands.empty()) throw UsageError("no control file given");
   c.control = given.operands.front();
   c.ensembles.assign(given.operands.begin() + 1, given.operands.end());
@@ -133,7 +146,9 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
   try {
     // An option that would change nothing is a mistake in the command line.
     if (given.has("--seed") && !c.ensembles.empty()) opt::no_effect("--seed", "beside the ensembles given");
-    if (given.has("--reach") && c.anchors_path.empty()) opt::no_effect("--reach", "without --anchors");
+    if (given.has("--reach") && c.anchors_path.empty() && c.structure_path.empty()) {
+      opt::no_effect("--reach", "without --anchors or --structure");
+    }
   } catch (const opt::OptionError& e) {
     throw UsageError(e.what());
   }

@@ -17,7 +17,9 @@ struct CommandLine {
   std::string out_prefix;              // empty: the first ensemble's path without ".pdb"
   std::string anchors_path;
   bool view = false;           // also write PREFIX_view.html
-  std::string structure_path;  // PDB or mmCIF file drawn on the page
+  bool placed_good = false;    // also write PREFIX_placed_good.pdb
+  bool timings = false;        // the JSON carries the timings
+  std::string structure_path;  // PDB or mmCIF file drawn on the page and checked against the labels
   Options options;
   SuggestOptions suggest;  // count 0: no suggestions
   int replicas = 0;        // > 0: the ensembles of the seeds seed .. seed + replicas - 1

@@ -18,7 +18,9 @@
 #include "report/readers/network_input.hpp"
 #include "report/writers/output_files.hpp"
 #include "report/analysis/report.hpp"
+#include "report/analysis/structure_check.hpp"
 #include "report/analysis/suggest.hpp"
+#include "report/readers/atom_records.hpp"
 #include "report/writers/suggest_writer.hpp"
 #include "report/writers/view_data.hpp"
 #include "report/writers/writers.hpp"
@@ -77,14 +79,23 @@ int main(int argc, char** argv) {
     std::vector<std::string> inputs{command.control, net.positions_path, net.distances_path, command.anchors_path,
                                     command.structure_path};
     inputs.insert(inputs.end(), command.ensembles.begin(), command.ensembles.end());
+    const std::string placed_good_path = run.prefix + "_placed_good.pdb";
     check_outputs(outputs, inputs);
+    if (command.placed_good) check_outputs({placed_good_path}, inputs);
     refuse_repeated_files(command.ensembles);
     check_tsv_names(command.ensembles);
 
     Options options = command.options;
+    options.control = command.control;
+    options.replicas = command.replicas;
+    options.seed = command.seed;
     if (!command.anchors_path.empty()) options.anchors = read_anchors(command.anchors_path, net);
     ViewInput view_input;
-    if (!command.structure_path.empty()) view_input = read_structure(command.structure_path);
+    AtomRecords atoms;
+    if (!command.structure_path.empty()) {
+      view_input = read_structure(command.structure_path);
+      atoms = read_atom_records(view_input.structure_text, view_input.structure_format);
+    }
     std::vector<Ensemble> ensembles;
     for (const auto& path : command.ensembles) ensembles.push_back(read_ensemble(path, net));
 
@@ -94,8 +105,24 @@ int main(int argc, char** argv) {
     for (const Ensemble& e : ensembles) run.ensemble_models.push_back(e.n_models);
     run.anchors = command.anchors_path;
     run.read_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    run.timings = command.timings;
+    run.view = command.view;
+    run.placed_good = command.placed_good;
 
     const Report report = make_report(net, ensembles, options);
+    // Never say the structure lines up without measuring it.
+    char chain = 0;
+    if (!command.structure_path.empty()) {
+      const StructureCheck check = check_structure(atoms.positions, net, options.anchors, options.reach);
+      run.structure = command.structure_path;
+      run.structure_matches = check.matches;
+      run.structure_verdict = check.sentence;
+      view_input.structure_checked = true;
+      view_input.structure_matches = check.matches;
+      view_input.structure_check = check.sentence;
+      chain = free_chain(atoms.chains);
+    }
+    atoms = AtomRecords{};
     // Suggestions need the models: before the ensembles are released.
     std::unique_ptr<Suggestions> suggestions;
     if (command.suggest.count > 0) {
@@ -109,7 +136,17 @@ int main(int argc, char** argv) {
       view_input.ensembles = command.ensembles;
       view_html = quorlance::view::make_view_page(make_view_data(report, net, ensembles, view_input));
     }
-    ensembles.clear();
+    // The placed good models are written as they are made, from the
+    // ensembles: those stay until then.
+    std::vector<quorlance::StreamedOutput> streamed;
+    if (command.placed_good) {
+      streamed.push_back({placed_good_path, [&](const std::function<bool(const std::string&)>& write) {
+                            placed_good_pdb(report, net, ensembles, chain,
+                                            [&](const std::string& text) { write(text); });
+                          }});
+    } else {
+      ensembles.clear();
+    }
 
     const auto& names = outputs;
     std::vector<std::pair<std::string, std::string>> files{{names[0], models_tsv(report, run)},
@@ -117,12 +154,12 @@ int main(int argc, char** argv) {
                                                           {names[2], clusters_tsv(report)},
                                                           {names[3], labels_tsv(report)},
                                                           {names[4], report_json(report, net, run, suggestions.get())},
-                                                          {names[5], placed_pdb(report, net)},
+                                                          {names[5], placed_pdb(report, net, chain)},
                                                           {names[6], funnel_svg(report)},
                                                           {names[7], labels_svg(report)}};
     if (command.view) files.emplace_back(names[files.size()], std::move(view_html));
     if (suggestions) files.emplace_back(names[files.size()], suggest_tsv(*suggestions, net));
-    write_files(files, &quorlance::temp_file_list(), test_pause());
+    write_files(files, streamed, &quorlance::temp_file_list(), test_pause());
     const std::string summary = summary_text(report, net, run, suggestions.get());
     std::fwrite(summary.data(), 1, summary.size(), stdout);
     return 0;

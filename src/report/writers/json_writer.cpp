@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "report/analysis/spread.hpp"
 #include "report/writers/suggest_writer.hpp"
 #include "view/utf8.hpp"
 #include "report/writers/text_format.hpp"
@@ -135,6 +136,7 @@ std::string report_json(const Report& r, const Network& net, const RunInfo& run,
       e += ']';
       in.raw("anchors", run.anchors.empty() ? "null" : quoted(run.anchors));
       in.text("prefix", run.prefix);
+      in.raw("structure", run.structure.empty() ? "null" : quoted(run.structure));
     }
     {
       Object o(top.open("options"));
@@ -172,6 +174,56 @@ std::string report_json(const Report& r, const Network& net, const RunInfo& run,
     top.raw("missed_pairs", int_list(r.missed_pairs, 1));
     top.raw("deciding_pairs", int_list(r.deciding_pairs, 1));
     top.raw("unchecked_pairs", int_list(r.unchecked_pairs, 1));
+    top.integer("front_cluster", r.clusters.empty() ? 0 : r.clusters[static_cast<std::size_t>(r.front)].rank);
+    {
+      const Alternatives& a = r.alternatives;
+      Object o(top.open("alternatives"));
+      o.integer("fitting", a.fitting);
+      o.integer("within_dchi2", a.alternatives);
+      o.integer("best_cluster", a.best_rank);
+      o.boolean("front_better", a.front_better);
+    }
+    top.raw("next_command", r.next_command.empty() ? "null" : quoted(r.next_command));
+    if (r.verdict == Verdict::no_fit) {
+      const FitEvidence& e = r.fit_evidence;
+      Object o(top.open("fit_evidence"));
+      o.integer("models", e.models);
+      o.number("chi2", e.chi2);
+      std::string& named = o.open("named");
+      array(named, e.named, [&](const SuspectPair& p, std::size_t) {
+        Object q(named);
+        q.integer("pair", p.pair + 1);
+        q.integer("label_a", r.pairs[static_cast<std::size_t>(p.pair)].number_a);
+        q.integer("label_b", r.pairs[static_cast<std::size_t>(p.pair)].number_b);
+        q.number("share", p.share);
+        q.number("z", p.z);
+        q.number("drop", p.drop);
+      });
+      o.number("chi2_left", e.chi2_left);
+      o.integer("dof_left", e.dof_left);
+      o.number("limit_left", e.limit_left);
+      o.boolean("search_at_fault", e.search_at_fault);
+    } else {
+      top.raw("fit_evidence", "null");
+    }
+    {
+      Object o(top.open("spreads"));
+      o.integer("passes", r.spread_passes);
+      o.integer("pass_limit", spread_pass_limit);
+      o.boolean("converged", r.spreads_converged);
+    }
+    {
+      Object o(top.open("soft_directions"));
+      o.number("extent_A", r.extent);
+      o.raw("sigma_A", number_list(r.soft_sigma));
+    }
+    if (!run.structure.empty()) {
+      Object o(top.open("structure"));
+      o.boolean("matches", run.structure_matches);
+      o.text("check", run.structure_verdict);
+    } else {
+      top.raw("structure", "null");
+    }
     std::vector<int> flexible;
     for (int l : r.flexible_labels) flexible.push_back(net.labels[static_cast<std::size_t>(l)].number);
     top.raw("flexible_labels", int_list(flexible, 0));
@@ -180,6 +232,18 @@ std::string report_json(const Report& r, const Network& net, const RunInfo& run,
       h.text("frame", name(r.frame));
       h.text("hand", name(r.hand));
       h.boolean("decided", r.hand_decided);
+      if (r.hand_tally.counted) {
+        const HandTally& t = r.hand_tally;
+        Object v(h.open("tally"));
+        v.text("by", t.by_anchors ? "anchors" : "known-labels");
+        v.text("over", t.over_good ? "good" : "all");
+        v.integer("plain", t.plain);
+        v.integer("mirror", t.mirror);
+        v.integer("undecided", t.undecided);
+        v.number("majority", hand_majority);
+      } else {
+        h.raw("tally", "null");
+      }
       hand_check(h.open("known_labels"), r.known_hand);
       if (r.anchors_given) {
         hand_check(h.open("anchors"), r.anchor_hand);
@@ -218,6 +282,8 @@ std::string report_json(const Report& r, const Network& net, const RunInfo& run,
       o.number("known_rmsd_mirror_A", m.known_rmsd_mirror);
       o.number("anchor_rmsd_A", m.anchor_rmsd);
       o.number("anchor_rmsd_mirror_A", m.anchor_rmsd_mirror);
+      o.number("rmsd_front_A", m.rmsd_front);
+      o.raw("hand_vote", m.hand_vote < 0 ? "null" : m.hand_vote == 1 ? "\"mirror\"" : "\"plain\"");
     });
     array(top.open("pairs"), r.pairs, [&](const PairRow& p, std::size_t i) {
       Object o(out);
@@ -281,9 +347,12 @@ std::string report_json(const Report& r, const Network& net, const RunInfo& run,
       o.boolean("flexible", l.flexible);
       o.number("anchor_distance_A", l.anchor_distance);
       o.boolean("beyond_reach", l.beyond_reach);
+      o.number("sigma_firm_A", l.sigma_firm);
+      o.number("spread_good_A", l.spread_good);
+      o.number("precision_A", l.precision);
     });
-    if (suggestions != nullptr) top.raw("suggestions", suggest_json(*suggestions, r, net));
-    {
+    if (suggestions != nullptr) top.raw("suggestions", suggest_json(*suggestions, r, net, run.timings));
+    if (run.timings) {
       const Timings& t = r.timings;
       Object o(top.open("timings_s"));
       if (suggestions != nullptr) o.number("suggest", suggestions->seconds);

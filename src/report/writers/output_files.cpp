@@ -30,7 +30,13 @@ void check_outputs(const std::vector<std::string>& outputs, const std::vector<st
 
 void write_files(const std::vector<std::pair<std::string, std::string>>& files, TempFileWatch* watch,
                  const std::function<void()>& after_step) {
-  if (const auto failure = write_output_set(files, watch, after_step)) {
+  write_files(files, {}, watch, after_step);
+}
+
+void write_files(const std::vector<std::pair<std::string, std::string>>& files,
+                 const std::vector<StreamedOutput>& streamed, TempFileWatch* watch,
+                 const std::function<void()>& after_step) {
+  if (const auto failure = write_output_set(files, streamed, watch, after_step)) {
     throw std::runtime_error("cannot write " + failure->path + ": " + std::strerror(failure->error));
   }
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "quorlance/output/output_file.hpp"
+#include "quorlance/output/output_set.hpp"
 
 namespace quorlance::report {
 
@@ -25,6 +26,12 @@ void check_outputs(const std::vector<std::string>& outputs, const std::vector<st
 // removed, every target keeps its bytes, and std::runtime_error says
 // "cannot write PATH: reason". `watch` and `after_step` go to the set.
 void write_files(const std::vector<std::pair<std::string, std::string>>& files, TempFileWatch* watch = nullptr,
+                 const std::function<void()>& after_step = {});
+
+// The same with files too large to hold in memory, streamed as they are
+// made and put in place with the others (quorlance::StreamedOutput).
+void write_files(const std::vector<std::pair<std::string, std::string>>& files,
+                 const std::vector<StreamedOutput>& streamed, TempFileWatch* watch = nullptr,
                  const std::function<void()>& after_step = {});
 
 }  // namespace quorlance::report

@@ -172,7 +172,7 @@ std::string suggest_summary(const Suggestions& s, const Report& r, const Network
   return out;
 }
 
-std::string suggest_json(const Suggestions& s, const Report& r, const Network& net) {
+std::string suggest_json(const Suggestions& s, const Report& r, const Network& net, bool timings) {
   (void)r;
   std::string o = "{";
   auto key = [&](const char* k) { o += std::string(o.size() > 1 ? "," : "") + "\"" + k + "\":"; };
@@ -223,8 +223,10 @@ std::string suggest_json(const Suggestions& s, const Report& r, const Network& n
   std::string text = "\"";
   for (char c : s.rule_text) text += c == '"' ? std::string("\\\"") : std::string(1, c);
   o += text + "\"";
-  key("seconds");
-  o += json_number(s.seconds);
+  if (timings) {
+    key("seconds");
+    o += json_number(s.seconds);
+  }
   key("picks");
   o += "[";
   for (std::size_t i = 0; i < s.picks.size(); ++i) {

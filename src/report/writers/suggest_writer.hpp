@@ -13,7 +13,7 @@ namespace quorlance::report {
 std::string suggest_tsv(const Suggestions& s, const Network& net);
 // The summary's section, at most 80 columns wide.
 std::string suggest_summary(const Suggestions& s, const Report& r, const Network& net, const std::string& tsv_name);
-// The JSON value of the "suggestions" key.
-std::string suggest_json(const Suggestions& s, const Report& r, const Network& net);
+// The JSON value of the "suggestions" key; its time ("seconds") only with `timings`.
+std::string suggest_json(const Suggestions& s, const Report& r, const Network& net, bool timings = false);
 
 }  // namespace quorlance::report

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "report/analysis/spread.hpp"
 #include "report/writers/suggest_writer.hpp"
 #include "report/writers/text_format.hpp"
 #include "report/writers/writers.hpp"
@@ -69,7 +70,76 @@ std::string base_name(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-std::string hand_sentence(const HandCheck& h, const char* what, bool anchors_frame) {
+std::string tally_text(const HandTally& t) {
+  return "plain " + std::to_string(t.plain) + ", mirror " + std::to_string(t.mirror) +
+         (t.undecided > 0 ? ", undecided " + std::to_string(t.undecided) : "");
+}
+
+std::string percent(int part, int whole) {
+  return whole > 0 ? fixed_or_na(100.0 * part / whole, 0) + "%" : "NA";
+}
+
+// The hand by the models' own votes (hand_tally.hpp), the first cluster's
+// fits beside them.
+std::string tally_sentence(const Report& r, const HandCheck& h, const std::string& n) {
+  const HandTally& t = r.hand_tally;
+  const std::string fits = "the first cluster fits plain " + fixed_or_na(h.plain_rmsd, 2) + " A, mirror " +
+                           fixed_or_na(h.mirror_rmsd, 2) + " A";
+  const int voting = t.plain + t.mirror;
+  const std::string need = fixed_or_na(100.0 * hand_majority, 0) + "% needed";
+  if (!t.over_good) {
+    return n + " could decide the hand, but no model fits the data: the hand is not decided (the models' own "
+               "choices: " + tally_text(t) + "). The placed models keep the hand of the plain file.";
+  }
+  if (t.decided) {
+    const int won = t.mirror_wins ? t.mirror : t.plain;
+    return n + " choose the " + (t.mirror_wins ? "mirror" : "plain") + " hand in " + std::to_string(won) + " of the " +
+           std::to_string(voting) + " good models they decide (" + percent(won, voting) + ", " + need + "; " + fits +
+           "): " + (t.mirror_wins ? "the mirror file holds the right hand; the placed models are mirrored."
+                                  : "the plain file holds the right hand.");
+  }
+  if (voting == 0) {
+    return n + " fit both hands alike in every good model (margin not above " + fixed_or_na(hand_margin_limit, 1) +
+           " A; " + fits + "): the hand is undecided, the placed models keep the hand of the plain file and the "
+           "mirror file is equally likely.";
+  }
+  return n + " leave the hand undecided: the good models they decide split " + tally_text(t) + " (" +
+         percent(std::max(t.plain, t.mirror), voting) + " at most, " + need + "; " + fits +
+         "). The placed models keep the hand of the plain file; the mirror file is equally likely.";
+}
+
+// What the precision column holds under this verdict.
+std::string precision_sentence(const Report& r) {
+  std::string s;
+  switch (r.verdict) {
+    case Verdict::underdetermined:
+    case Verdict::no_fit:
+      s = std::string("precision: none under ") + name(r.verdict) +
+          "; sigma_lin and the spreads describe the models, not how far they are from the truth.";
+      break;
+    case Verdict::determined:
+      s = "precision: sigma_lin";
+      if (!r.soft_sigma.empty()) s += " without the soft directions, or the spread of the good models where larger";
+      s += " (a label lies within twice it of the truth in most cases); scatter: the spread within the first cluster.";
+      break;
+    case Verdict::ambiguous:
+    case Verdict::not_converged:
+      s = "precision: the larger of sigma_lin and the spread of all good models about the placed model, since the "
+          "first cluster may be the wrong one; scatter: the spread within the first cluster.";
+      break;
+  }
+  if (!r.soft_sigma.empty()) {
+    s += " The best model has " + std::to_string(r.soft_sigma.size()) + " soft direction" +
+         (r.soft_sigma.size() == 1 ? "" : "s") + " (linear sigma " + fixed_or_na(r.soft_sigma.front(), 0) +
+         " A, beyond the network's extent of " + fixed_or_na(r.extent, 0) + " A), left out of sigma_lin for the precision.";
+  }
+  if (!r.spreads_converged) {
+    s += " A spread did not converge within " + std::to_string(spread_pass_limit) + " superposition passes.";
+  }
+  return s;
+}
+
+std::string hand_sentence(const Report& r, const HandCheck& h, const char* what, bool anchors) {
   const std::string n = std::to_string(h.points) + " " + what;
   if (h.points < 3) {
     return n + (h.points == 1 ? " fixes" : " fix") +
@@ -81,19 +151,12 @@ std::string hand_sentence(const HandCheck& h, const char* what, bool anchors_fra
                                 ? "three points always lie in one plane, and the mirror through it leaves them in place"
                                 : "they lie in one plane (planarity " + fixed_or_na(h.planarity, 3) + ", below " +
                                       fixed_or_na(planarity_limit, 2) + ")";
-    return n + (anchors_frame ? " fix the frame but cannot decide the hand: " : " fix the frame but cannot decide the hand: ") +
+    return n + " fix the frame but cannot decide the hand: " +
            why + ". The placed models keep the hand of the plain file; the mirror file is equally likely.";
   }
-  const std::string fits = "plain " + fixed_or_na(h.plain_rmsd, 2) + " A, mirror " + fixed_or_na(h.mirror_rmsd, 2) +
-                           " A over the first cluster";
-  if (!h.decided) {
-    return n + " fit both hands alike (" + fits + ", margin " + fixed_or_na(h.margin, 2) +
-           " A, not above 0.5 A): the hand is undecided, the placed models keep the hand of the plain file and the "
-           "mirror file is equally likely.";
-  }
-  return n + " choose the " + name(h.hand) + " hand (" + fits + "): " +
-         (h.hand == Hand::mirror ? "the mirror file holds the right hand; the placed models are mirrored."
-                                 : "the plain file holds the right hand.");
+  // The points that vote: the known labels when they can decide, else the anchors.
+  if (anchors && r.known_hand.decidable) return n + " could decide the hand too; the known labels decide it.";
+  return tally_sentence(r, h, n);
 }
 
 // Table rows end in blank cells where a flag is not set.
@@ -148,13 +211,14 @@ std::string summary_text(const Report& r, const Network& net, const RunInfo& run
                              "; chi2 has " + std::to_string(f.dof) + " degrees of freedom" +
                              (f.fluctuation ? " (fluctuation run: all measured pairs)." : "."));
   const ModelRow& best = r.models[static_cast<std::size_t>(r.best_model)];
-  s += wrap("Models   ", std::to_string(r.models.size()) + "; " + std::to_string(r.good_models) + " good (p >= " +
-                             general_or_na(r.options.alpha) +
-                             (std::isfinite(r.chi2_limit) ? ", chi2 <= " + fixed_or_na(r.chi2_limit, 2) : "") +
-                             "); best model " + std::to_string(best.model) + ": chi2 " + fixed_or_na(best.chi2, 2) +
-                             ", p " + short_p(best.p) + ", rms deviation " + fixed_or_na(best.rms_dev, 2) +
-                             " A.");
-  s += wrap("Hand     ", hand_sentence(r.known_hand, "known labels", false));
+  const std::string good =
+      f.dof > 0 ? std::to_string(r.good_models) + " good (p >= " + general_or_na(r.options.alpha) +
+                      (std::isfinite(r.chi2_limit) ? ", chi2 <= " + fixed_or_na(r.chi2_limit, 2) : "") + ")"
+                : "none good: without degrees of freedom p does not exist";
+  s += wrap("Models   ", std::to_string(r.models.size()) + "; " + good + "; best model " + std::to_string(best.model) +
+                             ": chi2 " + fixed_or_na(best.chi2, 2) + ", p " + short_p(best.p) + ", rms deviation " +
+                             fixed_or_na(best.rms_dev, 2) + " A.");
+  s += wrap("Hand     ", hand_sentence(r, r.known_hand, "known labels", false));
   if (r.anchors_given) {
     std::string far;
     int beyond = 0;
@@ -162,7 +226,7 @@ std::string summary_text(const Report& r, const Network& net, const RunInfo& run
       if (!l.beyond_reach) continue;
       far += (beyond++ ? ", " : "") + std::to_string(l.number);
     }
-    std::string anchors = hand_sentence(r.anchor_hand, "anchors", r.frame == Frame::anchors);
+    std::string anchors = hand_sentence(r, r.anchor_hand, "anchors", true);
     if (r.frame != Frame::file) {
       anchors += beyond == 0 ? " Every label lies within " + fixed_or_na(r.options.reach, 1) + " A of its anchor."
                              : " Farther than " + fixed_or_na(r.options.reach, 1) + " A from the anchor: label" +
@@ -170,6 +234,7 @@ std::string summary_text(const Report& r, const Network& net, const RunInfo& run
     }
     s += wrap("Anchors  ", anchors);
   }
+  if (!run.structure.empty()) s += wrap("Structure ", base_name(run.structure) + ": " + run.structure_verdict);
   s += "\n";
 
   if (r.clustered_good) {
@@ -180,13 +245,25 @@ std::string summary_text(const Report& r, const Network& net, const RunInfo& run
                        r.models.size(), fixed_or_na(r.options.cutoff, 1).c_str(), r.clusters.size());
   }
   s += "  cluster   size  best_model    chi2_min           p  precision_A  hand    alt\n";
-  for (std::size_t k = 0; k < r.clusters.size() && k < head_rows; ++k) {
-    const ClusterRow& c = r.clusters[k];
+  // The cluster in front first.
+  std::vector<std::size_t> shown{static_cast<std::size_t>(r.front)};
+  for (std::size_t k = 0; k < r.clusters.size(); ++k) {
+    if (k != static_cast<std::size_t>(r.front)) shown.push_back(k);
+  }
+  for (std::size_t i = 0; i < shown.size() && i < head_rows; ++i) {
+    const ClusterRow& c = r.clusters[shown[i]];
     s += printf_string("  %7d %6zu %11d %11s %11s %12s  %-6s  %s\n", c.rank, c.members.size(), c.best + 1,
                        fixed_or_na(c.chi2_min, 2).c_str(), short_p(c.p).c_str(),
                        fixed_or_na(c.precision, 2).c_str(), name(c.hand), c.alternative ? "yes" : "");
   }
   s += more(std::min(head_rows, r.clusters.size()), r.clusters.size(), base_name(run.prefix) + "_clusters.tsv");
+  if (r.alternatives.front_better) {
+    const ClusterRow& f = r.clusters[static_cast<std::size_t>(r.front)];
+    s += wrap("  ", "Cluster " + std::to_string(f.rank) + " fits clearly better than cluster 1 (chi2 " +
+                        fixed_or_na(f.chi2_min, 2) + " against " + fixed_or_na(r.clusters.front().chi2_min, 2) +
+                        ", more than " + fixed_or_na(r.options.dchi2, 1) +
+                        " apart): it comes first in the placed models and on the page.");
+  }
   s += "\n";
 
   s += std::string(r.halves_by_ensemble ? "Convergence: odd against even ensembles; the halves "
@@ -243,20 +320,25 @@ std::string summary_text(const Report& r, const Network& net, const RunInfo& run
   s += more(std::min(head_rows, order.size()), order.size(), base_name(run.prefix) + "_pairs.tsv");
   s += "\n";
 
-  s += "Labels, best determined first\n";
-  s += "  label   partners  spread_all_A  spread_cluster_A  sigma_lin_A  flexible\n";
+  const bool precise = r.verdict != Verdict::underdetermined && r.verdict != Verdict::no_fit;
+  s += precise ? "Labels, best determined first\n"
+               : std::string("Labels, in file order (no precision under ") + name(r.verdict) + ")\n";
+  s += wrap("  ", precision_sentence(r));
+  s += "  label   partners  precision_A  sigma_lin_A  scatter_A  spread_all_A  flexible\n";
   for (std::size_t k = 0; k < r.labels.size() && k < head_rows; ++k) {
     const LabelRow& l = r.labels[k];
-    s += printf_string("  %-8d %8d %13s %17s %12s  %s\n", l.number, l.partners, fixed_or_na(l.spread_all, 2).c_str(),
-                       fixed_or_na(l.spread_cluster, 2).c_str(), fixed_or_na(l.sigma_lin, 2).c_str(),
-                       l.flexible ? "yes" : "");
+    s += printf_string("  %-8d %8d %12s %12s %10s %13s  %s\n", l.number, l.partners,
+                       std::isnan(l.precision) ? "-" : fixed_or_na(l.precision, 2).c_str(),
+                       fixed_or_na(l.sigma_lin, 2).c_str(), fixed_or_na(l.spread_cluster, 2).c_str(),
+                       fixed_or_na(l.spread_all, 2).c_str(), l.flexible ? "yes" : "");
   }
   s += more(std::min(head_rows, r.labels.size()), r.labels.size(), base_name(run.prefix) + "_labels.tsv");
   s += "\n";
   if (suggestions != nullptr) s += suggest_summary(*suggestions, r, net, base_name(run.prefix) + "_suggest.tsv") + "\n";
   s += wrap("Files    ", base_name(run.prefix) +
                              "_models.tsv, _pairs.tsv, _clusters.tsv, _labels.tsv, _report.json, _placed.pdb, "
-                             "_funnel.svg, _labels.svg" + (suggestions != nullptr ? ", _suggest.tsv" : ""));
+                             "_funnel.svg, _labels.svg" + (run.placed_good ? ", _placed_good.pdb" : "") +
+                             (run.view ? ", _view.html" : "") + (suggestions != nullptr ? ", _suggest.tsv" : ""));
   return without_trailing_blanks(s);
 }
 

@@ -86,23 +86,33 @@ std::string colour_of(int cluster) {
 
 }  // namespace
 
+namespace {
+
+bool has_precision(const Report& r) { return r.verdict != Verdict::underdetermined && r.verdict != Verdict::no_fit; }
+
+const char* const no_value_mark = "\xe2\x80\x94";  // an em dash: no value
+
+}  // namespace
+
 std::string funnel_svg(const Report& r) {
-  const int width = 760, height = 500;
-  const double left = 70, right = 580, top = 50, bottom = 440;
+  const int width = 760, height = 520;
+  const double left = 70, right = 580, top = 66, bottom = 456;
   Svg svg(width, height);
+  const bool no_dof = r.network.dof <= 0;
+  const ClusterRow& front = r.clusters[static_cast<std::size_t>(r.front)];
 
   // The axes span the finite values only; a model without them is not drawn.
-  auto drawn = [](const ModelRow& m) { return std::isfinite(m.rmsd_best) && std::isfinite(m.chi2); };
+  auto drawn = [](const ModelRow& m) { return std::isfinite(m.rmsd_front) && std::isfinite(m.chi2); };
   double x_max = 0.0, y_lo = INFINITY, y_hi = -INFINITY;
   for (const ModelRow& m : r.models) {
     if (!drawn(m)) continue;
-    x_max = std::max(x_max, m.rmsd_best);
+    x_max = std::max(x_max, m.rmsd_front);
     if (m.chi2 > 0.0) {
       y_lo = std::min(y_lo, std::log10(m.chi2));
       y_hi = std::max(y_hi, std::log10(m.chi2));
     }
   }
-  if (std::isfinite(r.chi2_limit) && r.chi2_limit > 0.0) {
+  if (!no_dof && std::isfinite(r.chi2_limit) && r.chi2_limit > 0.0) {
     y_lo = std::min(y_lo, std::log10(r.chi2_limit));
     y_hi = std::max(y_hi, std::log10(r.chi2_limit));
   }
@@ -118,9 +128,10 @@ std::string funnel_svg(const Report& r) {
     return bottom - (bottom - top) * (l - y_lo) / (y_hi - y_lo);
   };
 
-  svg.text(left, 28, "\xcf\x87\xc2\xb2 of every model against its RMSD to the best model (" +
-                         std::to_string(r.models.size()) + " models)",
+  svg.text(left, 24, "\xcf\x87\xc2\xb2 of every model against its RMSD to model " + std::to_string(front.best + 1) +
+                         " (" + std::to_string(r.models.size()) + " models)",
            "font-size=\"14\"");
+  svg.text(left, 44, std::string("Verdict: ") + name(r.verdict), "id=\"verdict\" font-size=\"13\" font-weight=\"bold\"");
   svg.rect(left, top, right - left, bottom - top, "fill=\"none\" stroke=\"#444\"");
   int ticks = 0;
   for (double v = 0.0; v <= x_max + 1e-9 && ticks <= max_ticks; v += x_step, ++ticks) {
@@ -136,13 +147,18 @@ std::string funnel_svg(const Report& r) {
              "text-anchor=\"end\"");
   }
   svg.text((left + right) / 2, bottom + 38,
-           "RMSD to model " + std::to_string(r.best_model + 1) + " over the fit labels (\xc3\x85)",
+           "RMSD over the fit labels to model " + std::to_string(front.best + 1) + ", the best of cluster " +
+               std::to_string(front.rank) + (r.front != 0 ? " (shown first)" : "") + " (\xc3\x85)",
            "text-anchor=\"middle\"");
   svg.text(18, (top + bottom) / 2, "\xcf\x87\xc2\xb2 (log scale)",
            "text-anchor=\"middle\" transform=\"rotate(-90 18 " + format("%.2f", (top + bottom) / 2) + ")\"");
-  if (std::isfinite(r.chi2_limit)) {
+  if (no_dof) {
+    svg.text(left + 8, top + 18,
+             "\xcf\x87\xc2\xb2 has no degree of freedom: no p-value, and its values are the minimizer's noise",
+             "id=\"no-dof-note\" fill=\"#c00\"");
+  } else if (std::isfinite(r.chi2_limit)) {
     const double y = py(r.chi2_limit);
-    svg.line(left, y, right, y, "stroke=\"#c00\" stroke-dasharray=\"6 4\"");
+    svg.line(left, y, right, y, "id=\"p-line\" stroke=\"#c00\" stroke-dasharray=\"6 4\"");
     svg.text(left + 6, y - 5,
              "p = " + format("%g", r.options.alpha) + " (\xcf\x87\xc2\xb2 = " + format("%.1f", r.chi2_limit) + ")",
              "fill=\"#c00\"");
@@ -154,16 +170,32 @@ std::string funnel_svg(const Report& r) {
               order.end());
   auto layer = [&](const ModelRow& m) {
     const int c = m.cluster >= 1 && m.cluster <= palette_size ? m.cluster : palette_size + 1;
-    return (m.good ? 0 : 100) + c;
+    return (m.good || no_dof ? 0 : 100) + c;
   };
   std::stable_sort(order.begin(), order.end(),
                    [&](std::size_t a, std::size_t b) { return layer(r.models[a]) > layer(r.models[b]); });
   for (std::size_t i : order) {
     const ModelRow& m = r.models[i];
     const std::string colour = colour_of(m.cluster);
-    svg.circle(px(m.rmsd_best), py(m.chi2), 3.2,
-               m.good ? "fill=\"" + colour + "\" fill-opacity=\"0.8\" stroke=\"" + colour + "\""
-                      : "fill=\"none\" stroke=\"" + colour + "\" stroke-width=\"1.2\"");
+    svg.circle(px(m.rmsd_front), py(m.chi2), 3.2,
+               m.good || no_dof ? "fill=\"" + colour + "\" fill-opacity=\"0.8\" stroke=\"" + colour + "\""
+                                : "fill=\"none\" stroke=\"" + colour + "\" stroke-width=\"1.2\"");
+  }
+  // The first cluster's best model, the alternatives' and the one in front.
+  for (const ClusterRow& c : r.clusters) {
+    const ModelRow& m = r.models[static_cast<std::size_t>(c.best)];
+    const bool is_front = &c == &front;
+    if ((c.rank != 1 && !c.alternative && !is_front) || !drawn(m)) continue;
+    const double x = px(m.rmsd_front), y = py(m.chi2);
+    if (c.rank == 1) {
+      svg.circle(x, y, 8, "class=\"mark-first\" fill=\"none\" stroke=\"black\" stroke-width=\"1.8\"");
+    } else {
+      svg.rect(x - 6, y - 6, 12, 12,
+               "class=\"mark-alternative\" fill=\"none\" stroke=\"black\" stroke-width=\"1.4\" transform=\"rotate(45 " +
+                   format("%.2f", x) + " " + format("%.2f", y) + ")\"");
+    }
+    svg.text(x + 10, y - 8, std::to_string(c.rank) + (is_front && r.front != 0 ? " (shown first)" : ""),
+             "font-size=\"11\" font-weight=\"bold\"");
   }
   double ly = top + 8;
   svg.text(right + 16, ly, "clusters", "font-weight=\"bold\"");
@@ -171,7 +203,8 @@ std::string funnel_svg(const Report& r) {
     ly += 18;
     svg.circle(right + 22, ly - 4, 4, "fill=\"" + std::string(palette[k]) + "\"");
     svg.text(right + 32, ly, std::to_string(k + 1) + ": " + std::to_string(r.clusters[k].members.size()) +
-                                 " model" + (r.clusters[k].members.size() == 1 ? "" : "s"));
+                                 " model" + (r.clusters[k].members.size() == 1 ? "" : "s") +
+                                 (r.clusters[k].alternative ? ", alt." : ""));
   }
   if (r.clusters.size() > palette_size) {
     ly += 18;
@@ -179,8 +212,17 @@ std::string funnel_svg(const Report& r) {
     svg.text(right + 32, ly, "the other " + std::to_string(r.clusters.size() - palette_size));
   }
   ly += 26;
-  svg.circle(right + 22, ly - 4, 4, "fill=\"none\" stroke=\"#444\"");
-  svg.text(right + 32, ly, "hollow: p &lt; " + format("%g", r.options.alpha));
+  svg.circle(right + 22, ly - 4, 6, "fill=\"none\" stroke=\"black\" stroke-width=\"1.8\"");
+  svg.text(right + 32, ly, "best of cluster 1");
+  ly += 18;
+  svg.rect(right + 18, ly - 8, 8, 8, "fill=\"none\" stroke=\"black\" stroke-width=\"1.4\" transform=\"rotate(45 " +
+                                         format("%.2f", right + 22) + " " + format("%.2f", ly - 4) + ")\"");
+  svg.text(right + 32, ly, "best of an alternative");
+  if (!no_dof) {
+    ly += 22;
+    svg.circle(right + 22, ly - 4, 4, "fill=\"none\" stroke=\"#444\"");
+    svg.text(right + 32, ly, "hollow: p &lt; " + format("%g", r.options.alpha));
+  }
   if (r.clustered_good) {
     ly += 16;
     svg.text(right + 32, ly, "(not clustered)", "fill=\"#666\"");
@@ -189,52 +231,152 @@ std::string funnel_svg(const Report& r) {
 }
 
 std::string labels_svg(const Report& r) {
+  constexpr std::size_t full_limit = 60, worst_shown = 30;
   const int row_height = 16;
-  const double left = 90, right = 600, top = 70;
-  const int rows = static_cast<int>(r.labels.size());
-  const int height = static_cast<int>(top) + rows * row_height + 30;
+  const double left = 100, right = 600;
+  const bool precise = has_precision(r);
+  const bool compact = r.labels.size() > full_limit;
+  // The rows: every label, or the worst ones in the compact form (the
+  // first ones in file order where there is no precision).
+  std::vector<const LabelRow*> rows;
+  if (!compact) {
+    for (const LabelRow& l : r.labels) rows.push_back(&l);
+  } else if (precise) {
+    for (std::size_t k = 0; k < worst_shown; ++k) rows.push_back(&r.labels[r.labels.size() - 1 - k]);
+  } else {
+    for (std::size_t k = 0; k < worst_shown; ++k) rows.push_back(&r.labels[k]);
+  }
+  const double curve_top = 118, curve_height = compact ? 220 : 0;
+  const double top = compact ? curve_top + curve_height + 60 : 112;
+  const int n_rows = static_cast<int>(rows.size());
+  const int height = static_cast<int>(top) + n_rows * row_height + 46;
   Svg svg(720, height);
-  double x_max = 0.0;
+
+  // The scale: what the bars show, up to four times their median so that one
+  // huge value does not flatten the rest (longer bars end in an arrow).
+  auto main_value = [&](const LabelRow& l) { return precise ? l.precision : l.sigma_lin; };
+  std::vector<double> values;
   for (const LabelRow& l : r.labels) {
-    for (const double v : {l.spread_all, l.spread_cluster, l.sigma_lin}) {
-      if (std::isfinite(v)) x_max = std::max(x_max, v);
+    for (double v : {main_value(l), l.spread_all, l.spread_cluster, l.sigma_lin}) {
+      if (std::isfinite(v)) values.push_back(v);
     }
   }
-  const double step = nice_step(std::max(x_max, 0.5), 6);
-  x_max = finite_or(std::ceil(std::max(x_max, 0.5) / step) * step, std::max(x_max, 0.5));
+  double x_max = 0.5;
+  if (!values.empty()) {
+    std::vector<double> sorted = values;
+    std::sort(sorted.begin(), sorted.end());
+    const double median = sorted[sorted.size() / 2];
+    x_max = std::max(std::min(sorted.back(), std::max(4.0 * median, 1.0)), 0.5);
+  }
+  const double step = nice_step(x_max, 6);
+  x_max = finite_or(std::ceil(x_max / step) * step, x_max);
   // A value that is no number draws nothing.
   auto px = [&](double v) { return left + (right - left) * ((std::isnan(v) ? 0.0 : std::min(v, x_max)) / x_max); };
 
-  svg.text(left, 22, "Precision of every label, best determined first", "font-size=\"14\"");
-  svg.rect(left, 32, 12, 9, "fill=\"#c8c8c8\"");
-  svg.text(left + 16, 41, "spread over all models");
-  svg.rect(left + 170, 32, 12, 9, "fill=\"#1f77b4\"");
-  svg.text(left + 186, 41, "within the first cluster");
-  svg.line(left + 350, 30, left + 350, 43, "stroke=\"black\" stroke-width=\"2\"");
-  svg.text(left + 356, 41, "linearized \xcf\x83 (frame on the fit labels)");
+  svg.text(left, 22,
+           precise ? std::string("Precision of every label, best determined first") + (compact ? ": the 30 worst" : "")
+                   : std::string("Labels in file order: no precision under ") + name(r.verdict) +
+                         (compact ? " (the first 30)" : ""),
+           "font-size=\"14\"");
+  svg.text(left, 40, std::string("Verdict: ") + name(r.verdict), "id=\"verdict\" font-size=\"12\" font-weight=\"bold\"");
+  svg.rect(left, 50, 12, 9, "fill=\"#1f77b4\"");
+  svg.text(left + 16, 59, precise ? "precision" : "precision: none");
+  svg.rect(left + 110, 52, 12, 5, "fill=\"#333\"");
+  svg.text(left + 126, 59, "model scatter (first cluster)");
+  svg.rect(left + 310, 50, 12, 9, "fill=\"#dcdcdc\"");
+  svg.text(left + 326, 59, "spread over all models");
+  svg.line(left, 68, left, 81, "stroke=\"black\" stroke-width=\"2\"");
+  svg.text(left + 6, 79, "\xcf\x83_lin");
+  svg.rect(left + 62, 72, 6, 6,
+           "fill=\"none\" stroke=\"#333\" transform=\"rotate(45 " + format("%.2f", left + 65) + " 75)\"");
+  svg.text(left + 74, 79, "model scatter 0 (one model)");
+  svg.text(left + 260, 79, "* known   \xc2\xb0 left out of the fit   red: flexible", "font-size=\"11\"");
+
+  if (compact) {
+    // Every label's figure, sorted: where the table's rows lie among them.
+    std::vector<double> curve;
+    for (const LabelRow& l : r.labels) curve.push_back(main_value(l));
+    std::sort(curve.begin(), curve.end(), [](double a, double b) {
+      if (std::isfinite(a) != std::isfinite(b)) return std::isfinite(a);
+      return a < b;
+    });
+    const double y0 = curve_top + curve_height;
+    const double c_max = x_max;
+    auto cy = [&](double v) { return y0 - curve_height * std::min(v, c_max) / c_max; };
+    auto cx = [&](std::size_t i) {
+      return left + (right - left) * static_cast<double>(i) / static_cast<double>(std::max<std::size_t>(curve.size() - 1, 1));
+    };
+    svg.text(left, curve_top - 8,
+             std::string(precise ? "precision" : "\xcf\x83_lin") + " of all " + std::to_string(curve.size()) +
+                 " labels, sorted",
+             "font-size=\"12\"");
+    svg.rect(left, curve_top, right - left, curve_height, "fill=\"none\" stroke=\"#444\"");
+    int curve_ticks = 0;
+    for (double v = 0.0; v <= c_max + 1e-9 && curve_ticks <= max_ticks; v += step, ++curve_ticks) {
+      svg.line(left - 4, cy(v), right, cy(v), "stroke=\"#e6e6e6\"");
+      svg.text(left - 8, cy(v) + 4, tick_label(v, step), "text-anchor=\"end\" font-size=\"10\"");
+    }
+    std::string points;
+    for (std::size_t i = 0; i < curve.size(); ++i) {
+      if (!std::isfinite(curve[i])) continue;
+      points += format("%.2f", cx(i)) + "," + format("%.2f", cy(curve[i])) + " ";
+    }
+    svg.raw("<polyline id=\"precision-curve\" fill=\"none\" stroke=\"#1f77b4\" stroke-width=\"2\" points=\"" + points +
+            "\"/>\n");
+    if (precise) {
+      svg.rect(cx(curve.size() - worst_shown), curve_top, right - cx(curve.size() - worst_shown), curve_height,
+               "fill=\"#1f77b4\" fill-opacity=\"0.08\"");
+      svg.text(right - 4, curve_top + 14, "the 30 below", "text-anchor=\"end\" font-size=\"10\" fill=\"#1f77b4\"");
+    }
+    svg.text((left + right) / 2, y0 + 16, "labels, by rank", "text-anchor=\"middle\" font-size=\"10\"");
+    svg.text(right + 8, curve_top + 10, "\xc3\x85", "font-size=\"10\"");
+  }
+
   const double axis_y = top - 8;
   svg.line(left, axis_y, right, axis_y, "stroke=\"#444\"");
   int ticks = 0;
   for (double v = 0.0; v <= x_max + 1e-9 && ticks <= max_ticks; v += step, ++ticks) {
-    svg.line(px(v), axis_y - 4, px(v), top + rows * row_height, "stroke=\"#e6e6e6\"");
+    svg.line(px(v), axis_y - 4, px(v), top + n_rows * row_height, "stroke=\"#e6e6e6\"");
     svg.text(px(v), axis_y - 7, tick_label(v, step), "text-anchor=\"middle\" font-size=\"10\"");
   }
   svg.text(right + 8, axis_y - 7, "\xc3\x85", "font-size=\"10\"");
-  for (int i = 0; i < rows; ++i) {
-    const LabelRow& l = r.labels[static_cast<std::size_t>(i)];
+  for (int i = 0; i < n_rows; ++i) {
+    const LabelRow& l = *rows[static_cast<std::size_t>(i)];
     const double y = top + i * row_height;
     svg.text(left - 8, y + 11,
-             "label " + std::to_string(l.number) + (l.known ? "*" : ""),
-             "text-anchor=\"end\"" + std::string(l.flexible ? " fill=\"#c00\"" : ""));
-    svg.rect(left, y + 2, px(l.spread_all) - left, row_height - 4, "fill=\"#c8c8c8\"");
-    svg.rect(left, y + 5, px(l.spread_cluster) - left, row_height - 10, "fill=\"#1f77b4\"");
+             "label " + std::to_string(l.number) + (l.known ? "*" : "") + (l.fit ? "" : "\xc2\xb0"),
+             "text-anchor=\"end\"" + std::string(l.fit ? "" : " class=\"fit-excluded\" font-style=\"italic\"") +
+                 std::string(l.flexible ? " fill=\"#c00\"" : ""));
+    svg.rect(left, y + 2, px(l.spread_all) - left, row_height - 4, "fill=\"#dcdcdc\"");
+    const double main = main_value(l);
+    if (precise && std::isfinite(l.precision)) {
+      svg.rect(left, y + 3, px(l.precision) - left, row_height - 6, "class=\"precision\" fill=\"#1f77b4\"");
+    } else if (precise || !std::isfinite(main)) {
+      svg.text(left + 4, y + 12, no_value_mark, "class=\"no-precision\" font-size=\"11\"");
+    }
+    if (l.spread_cluster > 0.0) {
+      svg.rect(left, y + 6.5, std::max(px(l.spread_cluster) - left, 1.0), 3, "class=\"scatter\" fill=\"#333\"");
+    } else {
+      svg.rect(left - 3, y + 5, 6, 6,
+               "class=\"zero-scatter\" fill=\"white\" stroke=\"#333\" transform=\"rotate(45 " + format("%.2f", left) +
+                   " " + format("%.2f", y + 8) + ")\"");
+    }
     if (std::isfinite(l.sigma_lin)) {
       svg.line(px(l.sigma_lin), y + 1, px(l.sigma_lin), y + row_height - 1, "stroke=\"black\" stroke-width=\"2\"");
-    } else {
+    }
+    if (l.flexible) {
       svg.text(right + 8, y + 11, "flexible", "fill=\"#c00\" font-size=\"11\"");
+    } else if (std::isfinite(main) && main > x_max) {
+      svg.text(right + 8, y + 11, "\xe2\x86\x92 " + tick_label(main, 0.1) + " \xc3\x85", "font-size=\"11\"");
     }
   }
-  svg.text(left, top + rows * row_height + 20, "* known label", "font-size=\"10\" fill=\"#666\"");
+  svg.text(left, top + n_rows * row_height + 20,
+           !precise ? std::string("the models cannot say how far they are from the truth")
+           : r.verdict == Verdict::determined && r.soft_sigma.empty()
+               ? std::string("precision: \xcf\x83_lin")
+               : std::string("precision: the larger of \xcf\x83_lin (firm directions) and the spread of the good models "
+                             "about the placed model"),
+           "font-size=\"10\" fill=\"#666\"");
   return std::move(svg).finish();
 }
 

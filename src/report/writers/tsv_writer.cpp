@@ -62,7 +62,7 @@ std::string models_tsv(const Report& r, const RunInfo& run) {
   check_tsv_names(run.ensembles);
   Table t{"model", "file", "file_model", "chi2", "n", "p", "good", "rms_dev_A", "worst_pair", "worst_z",
           "max_hard_dev_A", "cluster", "rmsd_best_A", "known_rmsd_A", "known_rmsd_mirror_A", "anchor_rmsd_A",
-          "anchor_rmsd_mirror_A"};
+          "anchor_rmsd_mirror_A", "rmsd_front_A", "hand_vote"};
   for (const ModelRow& m : r.models) {
     const std::string file = static_cast<std::size_t>(m.file) < run.ensembles.size()
                                  ? run.ensembles[static_cast<std::size_t>(m.file)]
@@ -71,7 +71,8 @@ std::string models_tsv(const Report& r, const RunInfo& run) {
       << fixed_or_na(m.rms_dev, 4) << pair_name(r, m.worst_pair)
       << (m.worst_pair < 0 ? std::string("NA") : fixed_or_na(m.worst_z, 4)) << fixed_or_na(m.max_hard_dev, 4)
       << m.cluster << fixed_or_na(m.rmsd_best, 4) << fixed_or_na(m.known_rmsd, 4)
-      << fixed_or_na(m.known_rmsd_mirror, 4) << fixed_or_na(m.anchor_rmsd, 4) << fixed_or_na(m.anchor_rmsd_mirror, 4);
+      << fixed_or_na(m.known_rmsd_mirror, 4) << fixed_or_na(m.anchor_rmsd, 4) << fixed_or_na(m.anchor_rmsd_mirror, 4)
+      << fixed_or_na(m.rmsd_front, 4) << (m.hand_vote < 0 ? std::string("NA") : m.hand_vote == 1 ? "mirror" : "plain");
     t.end_row();
   }
   return std::move(t).str();
@@ -124,12 +125,13 @@ std::string clusters_tsv(const Report& r) {
 
 std::string labels_tsv(const Report& r) {
   Table t{"label", "index", "known", "fit", "partners", "spread_all_A", "spread_cluster_A", "axis1_A", "axis2_A", "axis3_A",
-          "sigma_lin_A", "flexible", "anchor_distance_A", "beyond_reach"};
+          "sigma_lin_A", "flexible", "anchor_distance_A", "beyond_reach", "sigma_firm_A", "spread_good_A", "precision_A"};
   for (const LabelRow& l : r.labels) {
     t << l.number << l.index + 1 << flag(l.known) << flag(l.fit) << l.partners << fixed_or_na(l.spread_all, 4)
       << fixed_or_na(l.spread_cluster, 4) << fixed_or_na(l.axes[0], 4) << fixed_or_na(l.axes[1], 4)
       << fixed_or_na(l.axes[2], 4) << fixed_or_na(l.sigma_lin, 4) << flag(l.flexible)
-      << fixed_or_na(l.anchor_distance, 4) << flag(l.beyond_reach);
+      << fixed_or_na(l.anchor_distance, 4) << flag(l.beyond_reach) << fixed_or_na(l.sigma_firm, 4)
+      << fixed_or_na(l.spread_good, 4) << fixed_or_na(l.precision, 4);
     t.end_row();
   }
   return std::move(t).str();

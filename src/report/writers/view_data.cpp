@@ -91,7 +91,11 @@ std::string hand_text(const Report& r, const ViewInput& in) {
 }
 
 std::string placement_text(const Report& r, const Network& net, const ViewInput& in) {
-  const std::string thing = in.structure_text.empty() ? "" : " The structure lines up with them.";
+  // Only what was measured: the structure's atoms against the known labels and anchors.
+  std::string thing;
+  if (!in.structure_text.empty() && in.structure_checked) {
+    thing = " " + in.structure_check + (in.structure_matches ? "" : " The models are shown alone.");
+  }
   if (r.frame == Frame::known_labels) {
     return "Every model is superposed on the given coordinates of its " +
            count_of(r.network.known, "known label", "known labels") + " (the structure's frame)." + thing;
@@ -106,6 +110,7 @@ std::string placement_text(const Report& r, const Network& net, const ViewInput&
                   " nothing ties the models to the structure's frame: ";
   s += in.structure_text.empty() ? "they are shown alone"
                                  : "the structure cannot be placed, and the models are shown alone";
+  (void)thing;
   return s + ", superposed on the first cluster's best model over the fit labels.";
 }
 
@@ -188,20 +193,30 @@ view::ViewData make_view_data(const Report& r, const Network& net, const std::ve
   d.hand = hand_text(r, input);
   d.placed = r.frame != Frame::file;
   d.placement = placement_text(r, net, input);
-  d.structure_text = input.structure_text;
+  // A structure that does not lie where the labels say is not drawn.
+  if (!input.structure_checked || input.structure_matches) d.structure_text = input.structure_text;
   d.structure_format = input.structure_format.empty() ? "pdb" : input.structure_format;
   d.structure_name = base_name(input.structure_path);
 
   // Each model in its cluster's hand (the first cluster's for the others);
   // in the file's frame the models are overlaid with reflection allowed, as
   // the report's spreads are.
+  // The page's clusters: the one in front first (the page's reference),
+  // then the others by rank.
+  std::vector<int> order{r.front};
+  for (int k = 0; k < static_cast<int>(r.clusters.size()); ++k) {
+    if (k != r.front) order.push_back(k);
+  }
+  std::vector<int> shown_at(r.clusters.size());
+  for (std::size_t i = 0; i < order.size(); ++i) shown_at[at(order[i])] = static_cast<int>(i);
+
   d.models.resize(models.size());
   for (std::size_t m = 0; m < models.size(); ++m) {
     const ModelRow& row = r.models[m];
     view::ViewModel& vm = d.models[m];
     vm.number = row.model;
     vm.good = row.good;
-    vm.cluster = row.cluster - 1;
+    vm.cluster = row.cluster > 0 ? shown_at[at(row.cluster - 1)] : -1;
     const Hand hand = row.cluster > 0 ? r.clusters[at(row.cluster - 1)].hand : r.hand;
     const Fit fit = r.frame == Frame::file ? Fit::reflection : hand == Hand::mirror ? Fit::mirrored : Fit::proper;
     const Transform t = best_transform(models[m], target.data(), points, fit);
@@ -209,8 +224,10 @@ view::ViewData make_view_data(const Report& r, const Network& net, const std::ve
     for (int l = 0; l < n_labels; ++l) vm.points[at(l)] = t.apply(models[m] + 3 * l);
   }
 
-  for (const ClusterRow& c : r.clusters) {
+  for (int k : order) {
+    const ClusterRow& c = r.clusters[at(k)];
     view::ViewCluster vc;
+    vc.rank = c.rank;
     vc.size = static_cast<int>(c.members.size());
     vc.alternative = c.alternative;
     vc.mean.assign(at(n_labels), view::Vec3{0.0, 0.0, 0.0});
@@ -229,7 +246,7 @@ view::ViewData make_view_data(const Report& r, const Network& net, const std::ve
   for (const LabelRow& l : r.labels) row_of[at(l.index)] = &l;
   std::vector<const Anchor*> anchor_of(at(n_labels), nullptr);
   for (const Anchor& a : r.options.anchors) anchor_of[at(a.label)] = &a;
-  const ClusterRow& first = r.clusters.front();
+  const ClusterRow& first = r.clusters[at(r.front)];
   const view::ViewCluster& first_mean = d.clusters.front();
   for (int l = 0; l < n_labels; ++l) {
     const LabelRow& row = *row_of[at(l)];
@@ -237,6 +254,7 @@ view::ViewData make_view_data(const Report& r, const Network& net, const std::ve
     vl.number = row.number;
     vl.known = row.known;
     vl.sigma_lin = std::isfinite(row.sigma_lin) ? row.sigma_lin : view::no_value;
+    vl.precision = std::isfinite(row.precision) ? row.precision : view::no_value;
     vl.spread = row.spread_cluster;
     // The ellipsoid of the cloud as drawn (sd along its principal axes).
     if (first.members.size() >= 2) {
@@ -248,6 +266,8 @@ view::ViewData make_view_data(const Report& r, const Network& net, const std::ve
         cov.noalias() += dv * dv.transpose();
       }
       const Eigen::SelfAdjointEigenSolver<Eigen::Matrix3d> eig(cov / static_cast<double>(first.members.size()));
+      // The cluster in front is not the one whose spread the table gives.
+      if (r.front != 0) vl.spread = std::sqrt(std::max(cov.trace() / static_cast<double>(first.members.size()), 0.0));
       vl.has_axes = true;
       for (int k = 0; k < 3; ++k) {
         vl.half_axes[at(k)] = std::sqrt(std::max(eig.eigenvalues()(2 - k), 0.0));
@@ -280,20 +300,21 @@ view::ViewData make_view_data(const Report& r, const Network& net, const std::ve
   }
 
   // The tables in the report's order: best determined label first.
-  d.label_table.columns = {"label", "\xcf\x83_lin \xc3\x85", "spread \xc3\x85", "partners", "note"};
+  d.label_table.columns = {"label", "precision \xc3\x85", "\xcf\x83_lin \xc3\x85", "model scatter \xc3\x85", "partners",
+                           "note"};
   for (const LabelRow& l : r.labels) {
     view::ViewTable::Row row;
     row.label = l.index;
     std::string note = l.known ? "known" : "";
     const std::string& extra = d.labels[at(l.index)].note;
     if (!extra.empty()) note += (note.empty() ? "" : ", ") + extra;
-    row.cells = {std::to_string(l.number), l.flexible ? std::string("flexible") : fixed(l.sigma_lin, 2),
+    row.cells = {std::to_string(l.number), fixed(l.precision, 2), l.flexible ? std::string("flexible") : fixed(l.sigma_lin, 2),
                  fixed(l.spread_cluster, 2), std::to_string(l.partners), note};
     d.label_table.rows.push_back(std::move(row));
   }
   d.cluster_table.columns = {"cluster", "models", "\xcf\x87\xc2\xb2_min", "p", "precision \xc3\x85", "hand", "alt"};
   for (std::size_t c = 0; c < r.clusters.size(); ++c) {
-    const ClusterRow& cl = r.clusters[c];
+    const ClusterRow& cl = r.clusters[at(order[c])];
     view::ViewTable::Row row;
     row.cluster = static_cast<int>(c);
     row.cells = {std::to_string(cl.rank), std::to_string(cl.members.size()), fixed(cl.chi2_min, 2), general(cl.p),

@@ -19,6 +19,11 @@ struct ViewInput {
   std::string structure_path;          // empty: no structure
   std::string structure_text;
   std::string structure_format;        // "pdb" or "mmcif"
+  // The structure measured against the known labels and anchors
+  // (structure_check.hpp): drawn only when it matches.
+  bool structure_checked = false;
+  bool structure_matches = false;
+  std::string structure_check;         // the sentence that says what was measured
 };
 
 // "mmcif" for .cif / .mmcif files, "pdb" for .pdb / .ent; otherwise from the

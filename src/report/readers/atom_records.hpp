@@ -1,0 +1,28 @@
+// The atom positions of a structure file, read as simply as can be: the
+// coordinates of the ATOM and HETATM records of a PDB file (the first model)
+// or of the _atom_site loop of an mmCIF file. Enough to check that the
+// structure lies where the known labels say; nothing else of it is read.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace quorlance::report {
+
+using AtomPosition = std::array<double, 3>;
+
+struct AtomRecords {
+  std::vector<AtomPosition> positions;
+  std::vector<std::string> chains;  // chain names in order of appearance, each once
+};
+
+// `format` is "pdb" or "mmcif" (view_data.hpp: structure_format). Records
+// whose coordinates are not numbers are skipped; none found: empty.
+AtomRecords read_atom_records(const std::string& text, const std::string& format);
+
+// A one-letter chain name the structure does not use ('L' first, then the
+// alphabet, then digits); 0 when it uses them all.
+char free_chain(const std::vector<std::string>& chains);
+
+}  // namespace quorlance::report
