@@ -42,7 +42,7 @@ std::string list_labels(const Network& net, const std::vector<int>& labels, std:
 std::string evidence_list(const Report& r, const std::vector<SuspectPair>& named) {
   std::vector<std::string> items;
   for (const SuspectPair& s : named) {
-    items.push_back(pair_name(r.pairs[at(s.pair)]) + " (" + fixed(100.0 * s.share, 1) + "% of their chi2, |z| " +
+    items.push_back(pair_name(r.pairs[at(s.pair)]) + " (share " + fixed(100.0 * s.share, 1) + "%, |z| " +
                     fixed(s.z, 1) + ")");
   }
   return english_list(items, items.size());
@@ -77,7 +77,11 @@ FitEvidence fit_evidence(const std::vector<const double*>& models, const Report&
     s.pair = static_cast<int>(p);
     s.share = total > 0.0 ? sum / total : 0.0;
     s.z = std::sqrt(sum / e.models);
-    s.drop = sum / e.models;
+    // A run without the pair refits the rest: the leave-one-out estimate
+    // z^2 / (1 - h), with the leverage at the best model. Nothing checks an
+    // unchecked pair, and no estimate goes below a chi2 of zero.
+    const double room = row.leverage < unchecked_leverage ? 1.0 - row.leverage : 1.0;
+    s.drop = std::min(sum / e.models / room, e.chi2);
     all.push_back(s);
   }
   std::stable_sort(all.begin(), all.end(), [](const SuspectPair& a, const SuspectPair& b) { return a.drop > b.drop; });
@@ -86,11 +90,12 @@ FitEvidence fit_evidence(const std::vector<const double*>& models, const Report&
   e.dof_left = r.network.dof;
   e.limit_left = chi2_limit(r.options.alpha, e.dof_left);
   for (const SuspectPair& s : all) {
-    if (static_cast<int>(e.named.size()) >= evidence_pairs || !(s.z > evidence_z)) break;
+    if (static_cast<int>(e.named.size()) >= evidence_pairs) break;
+    if (!(s.z > evidence_z)) continue;
     if (std::isfinite(e.limit_left) && e.chi2_left <= e.limit_left) break;
     if (e.dof_left - 1 <= 0) break;
     e.named.push_back(s);
-    e.chi2_left -= s.drop;
+    e.chi2_left = std::max(e.chi2_left - s.drop, 0.0);
     e.dof_left -= 1;
     e.limit_left = chi2_limit(r.options.alpha, e.dof_left);
   }
@@ -129,30 +134,39 @@ std::string no_fit_advice(const Report& r) {
   const ModelRow& best = r.models[at(r.best_model)];
   std::string s = "No model fits the data (best chi2 " + fixed(best.chi2, 1) + " for " +
                   std::to_string(r.network.dof) + " degrees of freedom, limit " + fixed(r.chi2_limit, 1) + "). ";
-  const std::string over = e.models == 1 ? std::string("the best model") : "the " + std::to_string(e.models) + " best models";
-  const std::string their = e.models == 1 ? std::string("the best model's") : "the " + std::to_string(e.models) + " best models'";
+  const std::string their = e.models == 1 ? std::string("the best model's chi2")
+                                          : "the mean chi2 of the " + std::to_string(e.models) + " best models";
   if (e.named.empty()) {
-    return s + "No measured pair stands out in " + over + " (none is off by more than " + fixed(evidence_z, 0) +
-           " sigma): the search did not reach the data's minimum, rather than the data being wrong. Run more models: " +
-           r.next_command + ".";
+    s += "No measured pair stands out in " + std::string(e.models == 1 ? "the best model" : "the best models") +
+         " (none is off by more than " + fixed(evidence_z, 0) +
+         " sigma on average): the search did not reach the data's minimum, rather than the data being wrong. Run "
+         "more models: ";
+    s += r.next_command;
+    s += ".";
+    return s;
   }
   const std::string pairs = evidence_list(r, e.named);
   const bool one = e.named.size() == 1;
-  const std::string left = "chi2 " + fixed(e.chi2_left, 1) + " for " + std::to_string(e.dof_left) +
-                           " degrees of freedom (limit " + fixed(e.limit_left, 1) + ")";
+  const std::string change = their + " from " + fixed(e.chi2, 1) + " to about " + fixed(e.chi2_left, 1) + " for " +
+                             std::to_string(e.dof_left) + " degrees of freedom (limit " + fixed(e.limit_left, 1) + ")";
   if (e.chi2_left <= e.limit_left) {
-    return s + "Leaving out " + pairs + " would bring " + over + " to " + left + ": " +
-           (one ? "that measurement" : "those measurements") + " may be wrong; check " + (one ? "it" : "them") +
-           ", or run without " + (one ? "it" : "them") + " and report again.";
+    s += "Leaving out " + pairs + " would bring " + change + ": " + (one ? "that measurement" : "those measurements") +
+         " may be wrong; check " + (one ? "it" : "them") + ", or run without " + (one ? "it" : "them") +
+         " and report again.";
+    return s;
   }
   if (!e.search_at_fault) {
-    return s + "Leaving out " + pairs + " would bring " + over + " to " + left +
-           ", still above the limit: more pairs may be wrong, or the search did not reach the data's minimum. Check " +
-           (one ? "that pair" : "those pairs") + " first, then run more models: " + r.next_command + ".";
+    s += "Leaving out " + pairs + " would bring " + change +
+         ", still above the limit: more pairs may be wrong, or the search did not reach the data's minimum. Check " +
+         (one ? "that pair" : "those pairs") + " first, then run more models: ";
+  } else {
+    s += "Even leaving out the " + (one ? std::string("pair") : std::to_string(e.named.size()) + " pairs") +
+         " that stand out most, " + pairs + ", would only bring " + change +
+         ": the search did not reach the data's minimum, rather than the data being wrong. Run more models: ";
   }
-  return s + "Even leaving out " + pairs + ", which " + (one ? "carries" : "carry") + " most of " + their +
-         " chi2, would leave " + left + ": the search did not reach the data's minimum, rather than the data being "
-         "wrong. Run more models: " + r.next_command + ".";
+  s += r.next_command;
+  s += ".";
+  return s;
 }
 
 std::string not_converged_advice(const Report& r) {

@@ -202,7 +202,7 @@ struct SuspectPair {
   int pair = 0;        // pair index
   double share = 0.0;  // its part of the best models' chi2
   double z = 0.0;      // rms z over the best models
-  double drop = 0.0;   // what leaving it out lowers their mean chi2 by: z^2 / (1 - leverage)
+  double drop = 0.0;   // what leaving it out lowers their mean chi2 by: mean z^2 / (1 - leverage at the best model)
 };
 
 // Why no model fits: the pairs whose removal lowers the best models' chi2
