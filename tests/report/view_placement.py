@@ -175,8 +175,38 @@ def main():
             print(f"{name}: worst mean {worst_mean:.3f} Å, worst good model {worst_model:.3f} Å, "
                   f"{len(good)} good models")
 
-        # Misuse: exit status 1, a message, and no page (nor any other file).
+        # A structure that is not the one the known labels come from: no atom
+        # records at all, or another molecule (the chain moved 60 Å away). The
+        # report says so, draws the models alone and still succeeds.
         folder = os.path.join(top, "five_known_plain_file")
+        with open(os.path.join(folder, "hello.pdb"), "w") as f:
+            f.write("hello\n")
+        with open(os.path.join(folder, "other.pdb"), "w") as f:
+            f.write(pdb_text([(r, n, x + 60.0, y, z) for r, n, x, y, z in atoms]))
+        for structure_file, says in [("hello.pdb", "it holds no atom records"),
+                                     ("other.pdb", "farther than the reach of 20.0 A")]:
+            done = run([report, "--view", "--structure", structure_file, "run.inp", "--out", "wrong"], folder)
+            if not check(done.returncode == 0, f"{structure_file}: exit status {done.returncode}: {done.stderr}"):
+                continue
+            summary = " ".join(done.stdout.split())
+            check("The structure does not match the known labels: " in summary and says in summary,
+                  f"{structure_file}: the summary does not say the structure does not match: {summary[:600]}")
+            html, data = page_data(os.path.join(folder, "wrong_view.html"))
+            check(data["structure"] is None, f"{structure_file}: a structure that does not match is drawn")
+            check("does not match the known labels" in html and "lines up" not in html,
+                  f"{structure_file}: the page claims a fit")
+            check(data["models"], f"{structure_file}: no models drawn")
+        # The good models placed, the labels on a chain the structure does not use.
+        done = run([report, "--placed-good", "--structure", "chain.pdb", "run.inp", "--out", "good"], folder)
+        if check(done.returncode == 0, f"--placed-good: {done.stderr}"):
+            with open(os.path.join(folder, "good_placed_good.pdb")) as f:
+                records = [line for line in f if line.startswith(("ATOM", "HETATM"))]
+            check(records and all(line.startswith("HETATM") and line[21] == "L" and line[76:78] == " C"
+                                  and line[17:20] == "LBL" for line in records),
+                  f"--placed-good --structure: labels not on a chain of their own: {records[:2]}")
+            check(sorted({int(line[22:26]) for line in records}) == labels, "--placed-good: label numbers")
+
+        # Misuse: exit status 1, a message, and no page (nor any other file).
         with open(os.path.join(folder, "atoms.txt"), "w") as f:
             f.write("no atoms here\n")
         for args, message in [
