@@ -349,10 +349,10 @@ std::string labels_svg(const Report& r) {
                  std::string(l.flexible ? " fill=\"#c00\"" : ""));
     svg.rect(left, y + 2, px(l.spread_all) - left, row_height - 4, "fill=\"#dcdcdc\"");
     const double main = main_value(l);
-    if (precise && std::isfinite(l.precision)) {
+    if (std::isfinite(l.precision)) {
       svg.rect(left, y + 3, px(l.precision) - left, row_height - 6, "class=\"precision\" fill=\"#1f77b4\"");
-    } else if (precise || !std::isfinite(main)) {
-      svg.text(left + 4, y + 12, no_value_mark, "class=\"no-precision\" font-size=\"11\"");
+    } else {
+      svg.text(left + 8, y + 12, no_value_mark, "class=\"no-precision\" font-size=\"11\"");
     }
     if (l.spread_cluster > 0.0) {
       svg.rect(left, y + 6.5, std::max(px(l.spread_cluster) - left, 1.0), 3, "class=\"scatter\" fill=\"#333\"");
