@@ -11,9 +11,11 @@ truth over the fit labels; mirror image allowed unless the report decided the
 hand) with the truth label by label. A label is covered when its true
 position lies within 2 x its precision of the placed model. Per network and
 verdict it prints the runs, the labels, the median error, and for the new
-precision (precision_A) and the figure the B column carried before (the
-first cluster's best model with the spread within the first cluster) the
-fraction covered and the median precision over the median error.
+precision (precision_A), for sigma_lin alone and for the figure the B column
+carried before (the first cluster's best model with the spread within the
+first cluster) the fraction covered and the median precision over the
+median error. It fails (exit 1) where the new precision covers less than 0.9
+of the labels or its median exceeds 3 x the median error.
 
 Options: --networks a,b,c (ubq12,kia18,actin24,fab36), --seeds N (20),
 --small N (200 configurations), --threads N (8), --work DIR (a temporary
@@ -97,7 +99,8 @@ def judge(folder, prefix, labels, truth, fit):
     old_error = error_of(clusters[1])
     new = np.array([number(rows[label]["precision_A"]) for label in labels])
     old = np.array([number(rows[label]["spread_cluster_A"]) for label in labels])
-    return report["verdict"], new_error, new, old_error, old
+    lin = np.array([number(rows[label]["sigma_lin_A"]) for label in labels])
+    return report["verdict"], new_error, new, old_error, old, lin
 
 
 def make_ensembles(program, network, work, seeds, small, threads):
@@ -144,20 +147,21 @@ def main():
                 prefix = os.path.join(folder, ensemble[:-4])
                 subprocess.run([args.report, "--threads", str(args.threads), control, ensemble], cwd=folder,
                                check=True, capture_output=True)
-                verdict, new_error, new, old_error, old = judge(folder, prefix, labels, truth, fit)
+                verdict, new_error, new, old_error, old, lin = judge(folder, prefix, labels, truth, fit)
                 cell = cells[(network, verdict)]
                 cell["runs"].append(ensemble)
                 cell["new_error"].extend(new_error)
                 cell["new"].extend(new)
                 cell["old_error"].extend(old_error)
                 cell["old"].extend(old)
+                cell["lin"].extend(lin)
     finally:
         if not args.work:
             shutil.rmtree(work)
 
     order = ["DETERMINED", "AMBIGUOUS", "NOT_CONVERGED", "NO_FIT", "UNDERDETERMINED"]
     head = ("network", "verdict", "runs", "labels", "median error A", "old: covered", "old: median/error",
-            "new: covered", "new: median/error")
+            "sigma_lin: covered", "sigma_lin: median/error", "new: covered", "new: median/error")
     lines = []
     if args.markdown:
         lines.append("| " + " | ".join(head) + " |")
@@ -176,11 +180,12 @@ def main():
             return f"{covered:.2f}", f"{np.median(precision) / max(np.median(error), 1e-9):.2f}"
 
         old_cov, old_ratio = figures(old_error, old)
+        lin_cov, lin_ratio = figures(new_error, np.array(cell["lin"]))
         new_cov, new_ratio = figures(new_error, new)
         if new_cov != "none" and (float(new_cov) < 0.9 or float(new_ratio) > 3.0):
             failed.append(f"{network} {verdict}")
         row = (network, verdict, str(len(cell["runs"])), str(len(new)), f"{np.median(new_error):.2f}", old_cov,
-               old_ratio, new_cov, new_ratio)
+               old_ratio, lin_cov, lin_ratio, new_cov, new_ratio)
         lines.append(("| " + " | ".join(row) + " |") if args.markdown else "\t".join(row))
     print("\n".join(lines))
     if failed:

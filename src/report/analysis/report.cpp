@@ -110,6 +110,8 @@ struct InverseResult {
   std::vector<double> sigma_firm;  // without the soft directions
   std::vector<double> soft_sigma;
   double extent = 0.0;
+  double soft_seconds = 0.0;
+  int soft_iterations = 0;
   std::vector<bool> flexible;
 };
 
@@ -132,6 +134,7 @@ InverseResult pseudo_inverse(const Setup& s, const double* best, int rank, int f
     out.leverage[at(p)] = leverage(inverse.g(), pair.a, pair.b, u, s.rigidity_weights[i]);
   }
   out.sigma_lin = frame_fixed_precision(inverse.g(), best, s.n_labels, s.fit);
+  const auto t = Clock::now();
   out.extent = network_extent(best, s.n_labels);
   const SoftDirections soft = soft_directions(inverse.g(), out.extent);
   out.soft_sigma = soft.sigma;
@@ -141,6 +144,8 @@ InverseResult pseudo_inverse(const Setup& s, const double* best, int rank, int f
     remove_directions(inverse.g_to_change(), soft);
     out.sigma_firm = frame_fixed_precision(inverse.g(), best, s.n_labels, s.fit);
   }
+  out.soft_seconds = seconds_since(t);
+  out.soft_iterations = soft.iterations;
   if (free_motions > 0) {
     out.flexible = flexible_labels(inverse.null_space(), best, s.n_labels);
   } else {
@@ -600,6 +605,7 @@ void label_table(const Setup& s, Report& r, const InverseResult& inv, int thread
   count_passes(r, in_first);
   r.soft_sigma = inv.soft_sigma;
   r.extent = inv.extent;
+  r.timings.soft_directions = inv.soft_seconds;
   const PlacedModel& placed = r.placed.front();
   std::vector<double> anchor_distance(at(s.n_labels), nan);
   if (r.frame != Frame::file) {

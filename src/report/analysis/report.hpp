@@ -228,6 +228,7 @@ struct Alternatives {
 
 struct Timings {
   double statistics = 0.0, rmsd = 0.0, rank = 0.0, pseudo_inverse = 0.0, clusters = 0.0, labels = 0.0, total = 0.0;
+  double soft_directions = 0.0;  // within pseudo_inverse
 };
 
 struct Report {

@@ -51,6 +51,9 @@ void BM_report(benchmark::State& state) {
     state.counters["free"] = r.network.free_motions;
     state.counters["good"] = r.good_models;
     state.counters["clusters"] = static_cast<double>(r.clusters.size());
+    state.counters["passes"] = r.spread_passes;  // of the iterated superposition behind the spreads
+    state.counters["soft"] = static_cast<double>(r.soft_sigma.size());
+    state.counters["soft_s"] = r.timings.soft_directions;
   }
 }
 // 0: one thread per hardware thread.

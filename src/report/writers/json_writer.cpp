@@ -361,6 +361,7 @@ std::string report_json(const Report& r, const Network& net, const RunInfo& run,
       o.number("rmsd", t.rmsd);
       o.number("rank", t.rank);
       o.number("pseudo_inverse", t.pseudo_inverse);
+      o.number("soft_directions", t.soft_directions);
       o.number("clusters", t.clusters);
       o.number("labels", t.labels);
       o.number("report", t.total);
