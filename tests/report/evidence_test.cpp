@@ -384,7 +384,7 @@ TEST(Front, TheClusterThatFitsBestComesFirstUnderNotConverged) {
   EXPECT_EQ(r.placed.front().model, r.clusters[1].best);
   EXPECT_NE(r.advice.find("Cluster 2 fits clearly better (chi2"), std::string::npos) << r.advice;
   EXPECT_NE(r.advice.find("shown first"), std::string::npos) << r.advice;
-  EXPECT_NE(r.advice.find("1 other cluster also fits"), std::string::npos) << r.advice;
+  EXPECT_NE(r.advice.find("1 other cluster fits (its best model is good)"), std::string::npos) << r.advice;
   EXPECT_NE(r.advice.find("quorlance --replicas "), std::string::npos) << r.advice;
   EXPECT_NE(r.advice.find("quorlance-report --replicas "), std::string::npos) << r.advice;
   // The funnel's axis is the distance to the model shown first.

@@ -183,10 +183,11 @@ std::string not_converged_advice(const Report& r) {
   }
   if (a.fitting > 0) {
     s += ' ';
-    s += count(a.fitting, "other cluster also fits", "other clusters also fit") + " (best model good)";
+    s += count(a.fitting, "other cluster fits", "other clusters fit");
+    s += a.fitting == 1 ? " (its best model is good)" : " (their best models are good)";
     if (a.alternatives > 0) {
-      s += ", " + std::to_string(a.alternatives) + " of them within chi2 " + fixed(r.options.dchi2, 1) +
-           " of the first cluster's, as under AMBIGUOUS";
+      s += ", " + std::to_string(a.alternatives) + (a.fitting == 1 ? " as well as the first or better" : " of them as well as the first or better") +
+           " (chi2 at most " + fixed(r.options.dchi2, 1) + " above its), as under AMBIGUOUS";
     }
     s += ".";
     const ClusterRow& best = r.clusters[at(a.best_rank - 1)];
@@ -214,7 +215,10 @@ std::string ambiguous_advice(const Report& r, const Network& net) {
                   fixed(other->chi2_min, 1) + " against " + fixed(first.chi2_min, 1) + ")";
   if (r.alternatives.front_better) s += " and is shown first";
   const int others = r.alternatives.alternatives - (other->alternative ? 1 : 0);
-  if (others > 0) s += "; " + count(others, "other cluster fits", "other clusters fit") + " within chi2 " + fixed(r.options.dchi2, 1) + " too";
+  if (others > 0) {
+    s += "; " + count(others, "other cluster fits", "other clusters fit") + " as well as cluster 1 or better (chi2 at most " +
+         fixed(r.options.dchi2, 1) + " above its) too";
+  }
   s += ": ";
   s += r.deciding_pairs.empty() ? std::string("no measured pair tells them apart; measure")
                                 : "check the pairs " + list_pairs(r, r.deciding_pairs, 3) +

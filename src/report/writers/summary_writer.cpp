@@ -198,7 +198,7 @@ std::string summary_text(const Report& r, const Network& net, const RunInfo& run
   s += wrap("  ", r.advice);
   s += "\n";
   s += wrap("", "quorlance-report " + run.version + " on " + sources + ": " + std::to_string(r.models.size()) +
-                    " models of " + std::to_string(f.labels) + " labels");
+                    (r.models.size() == 1 ? " model of " : " models of ") + std::to_string(f.labels) + " labels");
 
   s += wrap("Network  ", std::to_string(f.labels) + " labels (" + std::to_string(f.known) + " known, " +
                              std::to_string(f.fit) + " fit); " + std::to_string(f.measured) + " measured pairs, " +
@@ -241,7 +241,8 @@ std::string summary_text(const Report& r, const Network& net, const RunInfo& run
     s += printf_string("Clusters of the %d good models at %s A (%zu clusters)\n", r.good_models,
                        fixed_or_na(r.options.cutoff, 1).c_str(), r.clusters.size());
   } else {
-    s += printf_string("Clusters of all %zu models at %s A (fewer than two are good; %zu clusters)\n",
+    s += printf_string(r.models.size() == 1 ? "Clusters of the %zu model at %s A (fewer than two are good; %zu cluster)\n"
+                                            : "Clusters of all %zu models at %s A (fewer than two are good; %zu clusters)\n",
                        r.models.size(), fixed_or_na(r.options.cutoff, 1).c_str(), r.clusters.size());
   }
   s += "  cluster   size  best_model    chi2_min           p  precision_A  hand    alt\n";
