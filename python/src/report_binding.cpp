@@ -471,6 +471,7 @@ ReportBox make_report(const Input& in, const py::list& sources, const std::vecto
   options.dchi2 = dchi2;
   options.reach = reach;
   options.threads = threads;
+  if (!in.job.control_path.empty()) options.control = in.job.control_path;  // for the next command the advice names
   rp::SuggestOptions so;
   so.count = suggest;
   if (suggest_range) {

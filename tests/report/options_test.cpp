@@ -112,8 +112,11 @@ TEST(SharedOptions, AnOptionWithNoEffectIsRefused) {
   EXPECT_EQ(report_message({"--seed", "7", "run.inp", "run_s7.pdb"}),
             "Option --seed has no effect beside the ensembles given.");
   EXPECT_EQ(report_message({"--seed", "7", "run.inp"}), "");
-  EXPECT_EQ(report_message({"--reach", "10", "run.inp"}), "Option --reach has no effect without --anchors.");
+  // --reach also bounds how far the structure may lie from the known labels.
+  EXPECT_EQ(report_message({"--reach", "10", "run.inp"}),
+            "Option --reach has no effect without --anchors or --structure.");
   EXPECT_EQ(report_message({"--reach", "10", "--anchors", "a.tsv", "run.inp"}), "");
+  EXPECT_EQ(report_message({"--reach", "10", "--view", "--structure", "s.pdb", "run.inp"}), "");
   // --help still wins over what would be refused.
   EXPECT_EQ(program_message({"--help", "--threads", "4"}), "");
 }
