@@ -59,18 +59,31 @@ std::string count_of(int n, const char* one, const char* many) {
 std::string hand_text(const Report& r, const ViewInput& in) {
   const std::string plain = in.ensembles.empty() ? std::string("the plain file") : base_name(in.ensembles.front());
   const std::string mirror = in.ensembles.empty() ? std::string("the mirror file") : mirror_name(in.ensembles.front());
-  const bool by_known = r.known_hand.decided;
+  // The points that voted (hand_tally.hpp): the known labels, else the anchors.
+  const bool by_known = !r.hand_tally.by_anchors;
   const HandCheck& h = by_known ? r.known_hand : r.anchor_hand;
-  if (r.hand_decided) {
-    const std::string what = by_known ? count_of(h.points, "known label", "known labels")
+  const HandTally& t = r.hand_tally;
+  const std::string voters = by_known ? count_of(h.points, "known label", "known labels")
                                       : count_of(h.points, "anchor", "anchors");
-    const std::string fits = "plain " + fixed(h.plain_rmsd, 2) + " \xc3\x85, mirror " + fixed(h.mirror_rmsd, 2) +
-                             " \xc3\x85 over the first cluster";
+  const std::string tally = "plain " + std::to_string(t.plain) + ", mirror " + std::to_string(t.mirror);
+  if (r.hand_decided) {
+    const int won = t.mirror_wins ? t.mirror : t.plain;
+    const std::string fits = std::to_string(won) + " of the " + std::to_string(t.plain + t.mirror) +
+                             " good models they decide; over the first cluster plain " + fixed(h.plain_rmsd, 2) +
+                             " \xc3\x85, mirror " + fixed(h.mirror_rmsd, 2) + " \xc3\x85";
     if (r.hand == Hand::mirror) {
-      return "the mirror image (" + mirror + "): the " + what + ", not in one plane, fit it better (" + fits +
+      return "the mirror image (" + mirror + "): the " + voters + ", not in one plane, fit it better (" + fits +
              "); the models of " + plain + " are shown mirrored.";
     }
-    return "the plain file (" + plain + "): the " + what + ", not in one plane, fit it better (" + fits + ").";
+    return "the plain file (" + plain + "): the " + voters + ", not in one plane, fit it better (" + fits + ").";
+  }
+  if (t.counted) {
+    const std::string why = t.over_good ? "the good models the " + voters + " decide split " + tally + " (" +
+                                              fixed(100.0 * hand_majority, 0) + " % needed)"
+                                        : "no model fits, so the " + voters + " decide nothing (the models' own choices: " +
+                                              tally + ")";
+    return "the plain file (" + plain + "), not decided: " + why + "; the mirror image (" + mirror +
+           ") is as likely.";
   }
   // Undecided: say what the known labels (or anchors) lack.
   const HandCheck& k = r.known_hand.points >= 3 || r.anchor_hand.points < 3 ? r.known_hand : r.anchor_hand;
