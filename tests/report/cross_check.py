@@ -1,10 +1,11 @@
 #!/usr/bin/python3
 """Recomputes the figures of a report's TSV files with numpy and scipy.
 
-Usage: cross_check.py QUORLANCE QUORLANCE_REPORT INPUT_DIR CONTROL [ENSEMBLE]
+Usage: cross_check.py [--configurations N] QUORLANCE QUORLANCE_REPORT INPUT_DIR CONTROL [ENSEMBLE]
 
 Copies INPUT_DIR to a fresh directory, runs QUORLANCE on CONTROL there
-unless ENSEMBLE (a PDB file the program wrote) is given, runs the report and
+(with N configurations instead of the control file's, if given) unless
+ENSEMBLE (a PDB file the program wrote) is given, runs the report and
 checks its TSV files against an independent computation from the input
 files and the ensemble. Exits 1 with the differences found.
 """
@@ -151,13 +152,35 @@ def rigidity(xyz, pairs, rows, weights):
     return r
 
 
+def set_configurations(path, count):
+    """The control file's fourth value (after any leading # lines) becomes `count`."""
+    with open(path) as f:
+        lines = f.read().splitlines(keepends=True)
+    values = 0
+    for i, line in enumerate(lines):
+        if line.startswith("#") and values == 0:
+            continue
+        values += 1
+        if values == 4:
+            lines[i] = f"{count} " + line.split(None, 1)[1] if len(line.split(None, 1)) > 1 else f"{count}\n"
+            break
+    with open(path, "w") as f:
+        f.writelines(lines)
+
+
 def main():
-    program, report_program, input_dir, control = sys.argv[1:5]
-    ensemble = sys.argv[5] if len(sys.argv) > 5 else None
+    args = sys.argv[1:]
+    configurations = None
+    if args[0] == "--configurations":
+        configurations, args = int(args[1]), args[2:]
+    program, report_program, input_dir, control = args[:4]
+    ensemble = args[4] if len(args) > 4 else None
     work = tempfile.mkdtemp(prefix="quorlance-cross-")
     try:
         # The inputs only: a run in INPUT_DIR before leaves its outputs there.
         shutil.copy(os.path.join(input_dir, control), work)
+        if configurations:
+            set_configurations(os.path.join(work, control), configurations)
         positions_path, distances_path, pdb, fluctuation = read_control(os.path.join(work, control))
         for name in (positions_path, distances_path):
             shutil.copy(os.path.join(input_dir, name), os.path.join(work, name))
@@ -312,6 +335,42 @@ def run_checks(work, prefix, positions_path, distances_path, pdb, fluctuation):
         if free == 0:
             check(f"label {row['label']} sigma_lin", math.sqrt(np.trace(covariance[3 * l:3 * l + 3, 3 * l:3 * l + 3])),
                   row["sigma_lin_A"], 1e-3)
+
+    # The precision: sigma_lin without the directions of K+ whose linear sigma
+    # exceeds the largest distance between two labels of the best model, and
+    # under AMBIGUOUS and NOT_CONVERGED the larger of that and the good
+    # models' rms distance to the placed model (superposed on it over the fit
+    # labels, in the hand of the model's cluster where that is decided,
+    # either hand otherwise).
+    verdict = report["verdict"]
+    if free == 0 and verdict not in ("NO_FIT", "UNDERDETERMINED"):
+        extent = max(np.linalg.norm(models[best][a] - models[best][b]) for a in range(n) for b in range(n))
+        values, vectors = np.linalg.eigh(k_plus)
+        soft = values > extent ** 2
+        check("soft directions", int(soft.sum()), str(len(report["soft_directions"]["sigma_A"])), 0)
+        firm = projector @ (k_plus - (vectors[:, soft] * values[soft]) @ vectors[:, soft].T) @ projector.T
+        placed = read_pdb(prefix + "_placed.pdb", n)[0]
+        good_models = [m for m in range(len(models)) if good[m]]
+        hand_of = {int(c["cluster"]): (c["hand"], c["hand_decided"] == "1") for c in cluster_rows}
+        deviations = []
+        for m in good_models:
+            hand, decided = hand_of[int(model_rows[m]["cluster"])]
+            x = models[m] * np.array([-1.0, 1.0, 1.0]) if decided and hand == "mirror" else models[m]
+            r, cm, ct = superpose(x[fit], placed[fit], not decided)
+            deviations.append((((x - cm) @ r.T + ct - placed) ** 2).sum(axis=1))
+        spread_good = np.sqrt(np.mean(deviations, axis=0))
+        widen = verdict in ("AMBIGUOUS", "NOT_CONVERGED") or soft.any()
+        for row in label_rows:
+            l = int(row["index"]) - 1
+            sigma_firm = math.sqrt(np.trace(firm[3 * l:3 * l + 3, 3 * l:3 * l + 3]))
+            check(f"label {row['label']} sigma_firm", sigma_firm, row["sigma_firm_A"], 1e-3)
+            check(f"label {row['label']} spread_good", spread_good[l], row["spread_good_A"], 5e-3)
+            expected = max(sigma_firm, spread_good[l]) if widen else sigma_firm
+            check(f"label {row['label']} precision", expected, row["precision_A"], 5e-3)
+        print(f"precision under {verdict}: {int(soft.sum())} soft directions")
+    elif free == 0:
+        for row in label_rows:
+            check(f"label {row['label']} precision", math.nan, row["precision_A"], 0)
 
 
 if __name__ == "__main__":
