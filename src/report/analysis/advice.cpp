@@ -197,6 +197,8 @@ std::string not_converged_advice(const Report& r) {
     } else if (a.best_rank > 1) {
       s += " Cluster " + std::to_string(best.rank) + " fits best (chi2 " + fixed(best.chi2_min, 1) + " against " +
            fixed(first.chi2_min, 1) + "), not clearly better.";
+    } else {
+      s += " Cluster 1 fits best (chi2 " + fixed(first.chi2_min, 1) + ").";
     }
   }
   s += " Make more models: ";
