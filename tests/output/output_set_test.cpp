@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <mutex>
 #include <random>
@@ -72,6 +73,43 @@ TEST(OutputSet, WritesEveryFileAndLeavesNothingElse) {
   EXPECT_TRUE(watch.live_.empty());
   EXPECT_EQ(watch.begun_, 1);
   EXPECT_EQ(watch.ended_, 1);
+}
+
+// A streamed file of the set (too large for memory) is written piece by
+// piece and put in place with the others; one that cannot be written (a
+// link to a device that takes no byte) is told to stop, and fails the set
+// before any rename.
+TEST(OutputSet, StreamedFilesJoinTheSet) {
+  const TempDir dir;
+  CountingWatch watch;
+  auto pieces = [](int count, int& handed) {
+    return [count, &handed](const std::function<bool(const std::string&)>& write) {
+      for (int k = 0; k < count; ++k, ++handed) {
+        if (!write("piece " + std::to_string(k) + "\n" + std::string(70000, 'y'))) return;
+      }
+    };
+  };
+  int handed = 0;
+  const auto files = set_of(dir, "new");
+  ASSERT_FALSE(write_output_set(files, {{dir.file("s_good.pdb"), pieces(20, handed)}}, &watch));
+  EXPECT_EQ(handed, 20);
+  std::string expected;
+  for (int k = 0; k < 20; ++k) expected += "piece " + std::to_string(k) + "\n" + std::string(70000, 'y');
+  EXPECT_EQ(read_file(dir.file("s_good.pdb")), expected);
+  for (const auto& [path, content] : files) EXPECT_EQ(read_file(path), content);
+  EXPECT_TRUE(watch.live_.empty());
+
+  fs::create_symlink("/dev/full", dir.path() / "s_full.pdb");
+  const auto before = listing(dir);
+  handed = 0;
+  const auto failure = write_output_set(set_of(dir, "newer"), {{dir.file("s_full.pdb"), pieces(20, handed)}}, &watch);
+  ASSERT_TRUE(failure);
+  EXPECT_EQ(failure->path, dir.file("s_full.pdb"));
+  EXPECT_EQ(failure->error, ENOSPC);
+  EXPECT_EQ(handed, 0);  // told to stop at the first piece
+  EXPECT_EQ(listing(dir), before);
+  for (const auto& [path, content] : files) EXPECT_EQ(read_file(path), content);
+  EXPECT_TRUE(watch.live_.empty());
 }
 
 // A folder in the way of one file, or a link to a device that takes no
