@@ -17,6 +17,8 @@
 #include "fuzz_support.hpp"
 #include "job_files.hpp"
 #include "report/analysis/report.hpp"
+#include "report/analysis/structure_check.hpp"
+#include "report/readers/atom_records.hpp"
 #include "report/readers/ensemble_file.hpp"
 #include "report/readers/network_input.hpp"
 #include "report/writers/output_files.hpp"
@@ -124,6 +126,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const double v : e.xyz) require(std::isfinite(v) && std::fabs(v) <= 1e7, "coordinate out of range");
 
   ViewInput view_input;
+  char chain = 0;
   if (cut != std::string_view::npos) {
     const std::string_view structure = bytes.substr(cut + separator.size());
     const std::string structure_path = fuzzing::scratch_file("structure.pdb");
@@ -136,6 +139,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     require(view_input.structure_text == structure, "structure text");
     require(view_input.structure_format == "pdb" || view_input.structure_format == "mmcif", "structure format");
+    // Its atoms, measured against the known labels before anything is claimed.
+    const AtomRecords atoms = read_atom_records(view_input.structure_text, view_input.structure_format);
+    for (const auto& a : atoms.positions) {
+      require(std::isfinite(a[0]) && std::isfinite(a[1]) && std::isfinite(a[2]), "an atom's coordinates");
+    }
+    const StructureCheck check = check_structure(atoms.positions, net, {}, 20.0);
+    require(!check.sentence.empty() && (check.matches || check.sentence.find("does not match") != std::string::npos),
+            "the structure check");
+    view_input.structure_checked = true;
+    view_input.structure_matches = check.matches;
+    view_input.structure_check = check.sentence;
+    chain = free_chain(atoms.chains);
   }
 
   Options options;
@@ -157,7 +172,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::vector<std::string> names = report_outputs(run.prefix, true, false);
   const std::vector<std::pair<std::string, std::string>> files{
       {names[0], models_tsv(r, run)}, {names[1], pairs_tsv(r)},       {names[2], clusters_tsv(r)},
-      {names[3], labels_tsv(r)},      {names[4], report_json(r, net, run)}, {names[5], placed_pdb(r, net)},
+      {names[3], labels_tsv(r)},      {names[4], report_json(r, net, run)}, {names[5], placed_pdb(r, net, chain)},
       {names[6], funnel_svg(r)},      {names[7], labels_svg(r)},      {names[8], page}};
   for (int k = 0; k < 4; ++k) require(rectangular(files[static_cast<std::size_t>(k)].second), "a table's rows");
   require(valid_utf8(files[4].second), "the JSON file");

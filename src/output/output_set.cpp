@@ -142,8 +142,8 @@ std::optional<OutputSetFailure> write_output_set(const std::vector<std::pair<std
     });
     if (failure) return failure;
   }
-  for (const auto& [path, content] : files) {
-    const auto failure = write_one(path, [&](int fd) { return write_all(fd, content); });
+  for (const auto& file : files) {
+    const auto failure = write_one(file.first, [&](int fd) { return write_all(fd, file.second); });
     if (failure) return failure;
   }
 
