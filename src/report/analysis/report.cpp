@@ -111,7 +111,6 @@ struct InverseResult {
   std::vector<double> soft_sigma;
   double extent = 0.0;
   double soft_seconds = 0.0;
-  int soft_iterations = 0;
   std::vector<bool> flexible;
 };
 
@@ -145,7 +144,6 @@ InverseResult pseudo_inverse(const Setup& s, const double* best, int rank, int f
     out.sigma_firm = frame_fixed_precision(inverse.g(), best, s.n_labels, s.fit);
   }
   out.soft_seconds = seconds_since(t);
-  out.soft_iterations = soft.iterations;
   if (free_motions > 0) {
     out.flexible = flexible_labels(inverse.null_space(), best, s.n_labels);
   } else {
