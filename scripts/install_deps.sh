@@ -9,8 +9,9 @@
 # On a system without dpkg it installs nothing and says what to provide.
 set -euo pipefail
 
-# A C++20 compiler, CMake 3.25 and a build tool; Eigen 3.3 for the report.
-build_packages=(cmake g++ make libeigen3-dev)
+# A C++20 compiler, CMake 3.25 and a build tool; Eigen 3.3 and gemmi (its
+# headers, with the PEG parser and zlib they need) for the report.
+build_packages=(cmake g++ make libeigen3-dev gemmi-dev tao-pegtl-dev zlib1g-dev)
 apt_options=()
 if [ "${1:-}" = --no-install-recommends ]; then
   apt_options+=(--no-install-recommends)
@@ -20,7 +21,7 @@ packages=("${build_packages[@]}" "$@")
 
 if ! command -v dpkg >/dev/null 2>&1 || ! command -v apt-get >/dev/null 2>&1; then
   echo "install_deps.sh: not a Debian-like system; provide a C++20 compiler (GCC 11 or Clang 14 and later)," \
-       "CMake 3.25 or later, make and Eigen 3.3 or later yourself." >&2
+       "CMake 3.25 or later, make, Eigen 3.3 or later and gemmi 0.5 (headers, with PEGTL and zlib) yourself." >&2
   exit 0
 fi
 

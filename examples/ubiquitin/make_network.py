@@ -5,8 +5,9 @@ Labels sit on the CB atoms of ten surface residues; four of them are known
 (their CB coordinates are given) and do not lie in one plane, so the known
 labels decide the hand. Every other pair of labels at least 12 Å apart is
 "measured": its CB-CB distance plus Gaussian noise of its own uncertainty
-(1.0 to 2.5 Å, fixed seed). Also writes anchors.tsv, the CB of every label,
-for the --anchors option.
+(1.0 to 2.5 Å, fixed seed). Also writes the anchors of every label for the
+--anchors option, twice: anchors.tsv by residue (chain A, the residue, its
+default atom CB) and anchors_xyz.tsv by the CB coordinates.
 
 Run from this folder: /usr/bin/python3 make_network.py
 """
@@ -67,6 +68,10 @@ def main():
             f.write(f"{a:6d} {b:6d} {measured:7.1f} {sigma:5.1f}\n")
 
     with open("anchors.tsv", "w") as f:
+        f.write("label\tchain\tresidue\n")
+        for r in RESIDUES:
+            f.write(f"{r}\tA\t{r}\n")
+    with open("anchors_xyz.tsv", "w") as f:
         f.write("label\tx\ty\tz\n")
         for r in RESIDUES:
             xyz = atoms[r][1]

@@ -168,14 +168,14 @@ def test_anchors_and_the_hand(tmp_path, monkeypatch, report_program):
     job = quorlance.read_control("ubiquitin.inp")
     ensemble = job.run()
     ensemble.write_outputs()
-    rows = [line.split() for line in Path("anchors.tsv").read_text().splitlines()[1:]]
+    rows = [line.split() for line in Path("anchors_xyz.tsv").read_text().splitlines()[1:]]
     rows = [(int(r[0]), *map(float, r[1:])) for r in rows]
-    from_file = quorlance.report(job, ensemble, anchors="anchors.tsv", as_frame=False)
+    from_file = quorlance.report(job, ensemble, anchors="anchors_xyz.tsv", as_frame=False)
     from_rows = quorlance.report(job, ensemble, anchors=rows, as_frame=False)
     assert from_file.known_hand["decidable"] and from_file.anchor_hand["points"] == len(rows)
     for name in ("anchor_rmsd_A", "anchor_rmsd_mirror_A"):
         assert np.array_equal(from_file.models[name], from_rows.models[name])
-    done = subprocess.run([report_program, "--anchors", "anchors.tsv", "ubiquitin.inp"], capture_output=True,
+    done = subprocess.run([report_program, "--anchors", "anchors_xyz.tsv", "ubiquitin.inp"], capture_output=True,
                           text=True, timeout=300)
     assert done.returncode == 0, done.stderr
     assert from_file.summary() == done.stdout
