@@ -159,4 +159,7 @@ def make_report(
     suggest: int = 0,
     suggest_range: Optional[tuple[float, float]] = None,
     suggest_sigma: Optional[float] = None,
+    structure_path: str = "",
 ) -> ReportData: ...
+
+def write_ihm(report: ReportData, path: str, fret_meta: str = "", all_models: bool = False) -> str: ...

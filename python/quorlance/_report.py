@@ -112,6 +112,26 @@ class Report:
         none; returns their paths."""
         return self._data.save(os.fspath(prefix))
 
+    def write_ihm(
+        self,
+        path: Union[str, "os.PathLike[str]"],
+        fret_meta: Union[str, "os.PathLike[str]", None] = None,
+        *,
+        all_models: bool = False,
+    ) -> str:
+        """Writes the models as one IHM mmCIF file for deposition, the file
+        ``quorlance-report --ihm PATH`` writes: the structure's entities
+        (``report(..., structure=...)``), a sphere per label and model in the
+        report's frame and hand, the clusters as model groups. With
+        ``fret_meta`` (the command's ``--fret-meta`` file: dyes, Förster
+        radii, analysis) also the FLR categories; without it none, never a
+        guessed dye or R0. ``all_models`` writes every model, not only the
+        clustered ones. Returns the lines the command's summary gives about
+        the file; raises InputError for metadata that does not cover the
+        measured pairs, OutputError when the file cannot be written."""
+        return _core.write_ihm(self._data, os.fspath(path), "" if fret_meta is None else os.fspath(fret_meta),
+                               bool(all_models))
+
     def __repr__(self) -> str:
         return f"<quorlance.Report {self.verdict}: {self.advice}>"
 
@@ -161,6 +181,7 @@ def report(
     suggest_range: Optional[tuple[float, float]] = None,
     suggest_sigma: Optional[float] = None,
     as_frame: Optional[bool] = None,
+    structure: Union[str, "os.PathLike[str]", None] = None,
 ) -> Report:
     """The report on an ensemble of ``job``: the fit of every model, whether
     the network fixes the labels, which distances no other checks, the
@@ -176,6 +197,9 @@ def report(
     rows ``(label, x, y, z)``, columns ``label``, ``x``, ``y``, ``z``, or
     the path of the command's anchors file;
     ``threads`` (all CPUs by default) never changes the result.
+    ``structure`` (a PDB or mmCIF file, gzipped too) lets the anchors file
+    name residues (``label chain residue[ins] [atom]``) and gives
+    :meth:`Report.write_ihm` the molecule's entities.
     ``suggest=K`` also picks the next K pairs to measure, for distances in
     ``suggest_range`` (Å; the range of the measured ones by default) with
     the uncertainty ``suggest_sigma`` (Å; their median by default).
@@ -226,5 +250,6 @@ def report(
         suggest=_count(suggest, "suggest"),
         suggest_range=suggest_range,
         suggest_sigma=None if suggest_sigma is None else _real(suggest_sigma, "suggest_sigma"),
+        structure_path="" if structure is None else os.fspath(structure),
     )
     return Report(data, as_frame)

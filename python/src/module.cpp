@@ -29,6 +29,7 @@ namespace quorlance::python {
 
 #ifdef QUORLANCE_WITH_REPORT
 void bind_report(py::module_& m);
+void bind_ihm(py::module_& m);
 #endif
 
 namespace {
@@ -546,5 +547,6 @@ label's restraint energy in that model.
           py::arg("messages") = py::none(), "Writes the files the control file asks for, named as the program names them; returns their paths.");
 #ifdef QUORLANCE_WITH_REPORT
   bind_report(m);
+  bind_ihm(m);
 #endif
 }

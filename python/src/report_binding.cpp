@@ -17,9 +17,12 @@
 #include <vector>
 
 #include "core.hpp"
+#include "report_box.hpp"
 #include "report/analysis/parallel.hpp"
 #include "report/cli/command_line.hpp"
 #include "report/cli/option_checks.hpp"
+#include "report/readers/anchors_file.hpp"
+#include "report/readers/structure_input.hpp"
 #include "report/readers/ensemble_file.hpp"
 #include "report/readers/network_input.hpp"
 #include "report/writers/output_files.hpp"
@@ -32,8 +35,6 @@
 namespace quorlance::python {
 
 namespace {
-
-namespace rp = quorlance::report;
 
 // The network of a job, as load_network() makes it of the job's files.
 rp::Network network_of(const Input& in) {
@@ -87,15 +88,6 @@ rp::Ensemble ensemble_of(const Result& r, const std::string& name) {
   }
   return e;
 }
-
-// One finished report with what its writers need.
-struct ReportBox {
-  rp::Network net;
-  rp::Report report;
-  rp::RunInfo run;
-  std::unique_ptr<rp::Suggestions> suggestions;  // null unless asked for
-  std::vector<std::string> inputs;               // the files read, which save() never replaces
-};
 
 template <typename T, typename F>
 py::array_t<T> column(std::size_t n, F&& value) {
@@ -462,7 +454,8 @@ py::dict report_facts(const ReportBox& b) {
 ReportBox make_report(const Input& in, const py::list& sources, const std::vector<std::string>& names,
                       double cutoff, double alpha, double dchi2, double reach, const std::vector<long long>& anchor_labels,
                       const std::vector<double>& anchor_xyz, const std::string& anchors_path, int threads, int suggest,
-                      std::optional<std::pair<double, double>> suggest_range, std::optional<double> suggest_sigma) {
+                      std::optional<std::pair<double, double>> suggest_range, std::optional<double> suggest_sigma,
+                      const std::string& structure_path) {
   ReportBox box;
   box.net = network_of(in);
   rp::Options options;
@@ -494,7 +487,14 @@ ReportBox make_report(const Input& in, const py::list& sources, const std::vecto
                      "anchors: row " + std::to_string(k + 1));
     }
     options.anchors = std::move(list.anchors);
-    if (!anchors_path.empty()) options.anchors = rp::read_anchors(anchors_path, box.net);
+    if (!structure_path.empty()) {
+      box.structure = std::make_shared<const quorlance::structure::Structure>(rp::read_structure_file(structure_path));
+    }
+    if (!anchors_path.empty()) {
+      rp::AnchorsFile file = rp::read_anchors_file(anchors_path, box.net, box.structure.get());
+      options.anchors = std::move(file.anchors);
+      box.residues = std::move(file.residues);
+    }
   } catch (const std::exception& e) {
     raise_program_error("InputError", e.what());
   }
@@ -542,15 +542,16 @@ ReportBox make_report(const Input& in, const py::list& sources, const std::vecto
   if (thread_failure) throw std::runtime_error(*thread_failure);
   if (failure) raise_program_error("InputError", *failure);
 
-  box.inputs = {in.job.control_path, box.net.positions_path, box.net.distances_path, anchors_path};
+  box.inputs = {in.job.control_path, box.net.positions_path, box.net.distances_path, anchors_path, structure_path};
   for (const auto& p : paths) {
     if (p) box.inputs.push_back(*p);
   }
+  box.ensembles = std::move(ensembles);  // for the deposition file
   box.run.version = quorlance::version;
   box.run.control = in.job.control_path;
   box.run.ensembles = names;
   box.run.anchors = anchors_path;
-  for (const rp::Ensemble& e : ensembles) box.run.ensemble_models.push_back(e.n_models);
+  for (const rp::Ensemble& e : box.ensembles) box.run.ensemble_models.push_back(e.n_models);
   box.run.prefix = names.empty() ? std::string("report") : names.front();
   if (box.run.prefix.size() > 4 && box.run.prefix.ends_with(".pdb")) box.run.prefix.resize(box.run.prefix.size() - 4);
   return box;
@@ -615,7 +616,8 @@ void bind_report(py::module_& m) {
   m.def("make_report", &make_report, py::arg("input"), py::arg("sources"), py::arg("names"), py::arg("cutoff"),
         py::arg("alpha"), py::arg("dchi2"), py::arg("reach"), py::arg("anchor_labels"), py::arg("anchor_xyz"),
         py::arg("anchors_path"), py::arg("threads"), py::arg("suggest") = 0, py::arg("suggest_range") = py::none(),
-        py::arg("suggest_sigma") = py::none(), "The report on pooled ensembles of one job.");
+        py::arg("suggest_sigma") = py::none(), py::arg("structure_path") = "",
+        "The report on pooled ensembles of one job.");
 }
 
 }  // namespace quorlance::python

@@ -1,12 +1,13 @@
 #include "structure/file_text.hpp"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <cerrno>
-#include <cstdio>
+#include <cstdint>
 #include <cstring>
-#include <memory>
 
 #include "structure/structure.hpp"
 
@@ -14,14 +15,25 @@ namespace quorlance::structure {
 
 namespace {
 
-std::string mib(std::size_t bytes) {
-  char b[32];
-  std::snprintf(b, sizeof b, "%.0f MiB", static_cast<double>(bytes) / (1024.0 * 1024.0));
-  return b;
+constexpr std::size_t chunk = 1 << 20;
+
+// "512 MiB": a limit as the messages give it.
+std::string size_text(std::size_t bytes) {
+  constexpr std::size_t gib = std::size_t{1} << 30, mib = std::size_t{1} << 20;
+  if (bytes >= gib && bytes % gib == 0) return std::to_string(bytes / gib) + " GiB";
+  if (bytes >= mib && bytes % mib == 0) return std::to_string(bytes / mib) + " MiB";
+  return std::to_string(bytes) + " bytes";
 }
 
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
+[[noreturn]] void fail(const std::string& path, const std::string& why) {
+  throw StructureError("the structure file " + path + " " + why);
+}
+
+struct Descriptor {
+  int fd = -1;
+  ~Descriptor() {
+    if (fd >= 0) close(fd);
+  }
 };
 
 }  // namespace
@@ -50,7 +62,7 @@ std::string gunzip(const std::string& data, const std::string& name, std::size_t
     const std::size_t produced = sizeof buffer - zs.avail_out;
     if (out.size() + produced > max_bytes) {
       inflateEnd(&zs);
-      throw StructureError("the structure file " + name + " is larger than " + mib(max_bytes) + " uncompressed");
+      fail(name, "passes the limit of " + size_text(max_bytes) + " for structure files once inflated");
     }
     out.append(buffer, produced);
     if (status == Z_STREAM_END) {
@@ -67,42 +79,48 @@ std::string gunzip(const std::string& data, const std::string& name, std::size_t
   }
   const std::string why = zs.msg ? zs.msg : status == Z_BUF_ERROR ? "the data ends early" : "corrupt data";
   inflateEnd(&zs);
-  if (status != Z_STREAM_END) throw StructureError("the structure file " + name + " is not a readable gzip file (" + why + ")");
+  if (status != Z_STREAM_END) fail(name, "is not a readable gzip file (" + why + ")");
   return out;
 }
 
 FileText read_file_text(const std::string& path, std::size_t max_bytes) {
-  struct stat info {};
-  if (::stat(path.c_str(), &info) != 0) {
-    throw StructureError("cannot open the structure file " + path + ": " + std::strerror(errno));
-  }
-  if (!S_ISREG(info.st_mode)) {
-    throw StructureError("the structure file " + path + " is not a regular file");
-  }
-  std::unique_ptr<std::FILE, FileCloser> f(std::fopen(path.c_str(), "rb"));
-  if (!f) throw StructureError("cannot open the structure file " + path + ": " + std::strerror(errno));
-  // The file itself is held to the same bound as the text it holds.
-  std::string data;
-  char buffer[1 << 16];
-  while (true) {
-    const std::size_t n = std::fread(buffer, 1, sizeof buffer, f.get());
-    if (n > 0) {
-      if (data.size() + n > max_bytes) {
-        throw StructureError("the structure file " + path + " is larger than " + mib(max_bytes));
-      }
-      data.append(buffer, n);
-    }
-    if (n < sizeof buffer) {
-      if (std::ferror(f.get())) throw StructureError("cannot read the structure file " + path);
-      break;
-    }
+  Descriptor d;
+  d.fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (d.fd < 0) throw StructureError("cannot open the structure file " + path + ": " + std::strerror(errno));
+  // A regular file is refused by its size before any byte is read; anything
+  // else (a pipe, a device) is read only up to the bound.
+  struct stat st {};
+  if (fstat(d.fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<std::uint64_t>(st.st_size) > max_bytes) {
+    fail(path, "is " + std::to_string(st.st_size) + " bytes, above the limit of " + size_text(max_bytes) +
+                   " for structure files");
   }
   FileText t;
-  if (is_gzip(data)) {
-    t.text = gunzip(data, path, max_bytes);
-    t.gzipped = true;
-  } else {
-    t.text = std::move(data);
+  std::string& data = t.text;
+  bool decided = false;  // whether the first bytes said gzip
+  for (;;) {
+    const std::size_t had = data.size();
+    data.resize(had + chunk);
+    ssize_t n;
+    do {
+      n = read(d.fd, data.data() + had, chunk);
+    } while (n < 0 && errno == EINTR);
+    const int error = errno;
+    data.resize(had + static_cast<std::size_t>(n > 0 ? n : 0));
+    if (n < 0) fail(path, std::string("cannot be read: ") + std::strerror(error));
+    if (n == 0) break;
+    if (data.size() > max_bytes) fail(path, "passes the limit of " + size_text(max_bytes) + " for structure files");
+    if (!decided && data.size() >= 2) {
+      t.gzipped = is_gzip(data);
+      decided = true;
+    }
+    // Text holds no NUL byte: a device such as /dev/zero stops here.
+    if (!t.gzipped && std::memchr(data.data() + had, 0, static_cast<std::size_t>(n)) != nullptr) {
+      fail(path, "holds a NUL byte: it is no text file");
+    }
+  }
+  if (t.gzipped) {
+    data = gunzip(data, path, max_bytes);
+    if (std::memchr(data.data(), 0, data.size()) != nullptr) fail(path, "holds a NUL byte once inflated: it is no text file");
   }
   return t;
 }

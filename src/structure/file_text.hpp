@@ -11,10 +11,10 @@ struct FileText {
   bool gzipped = false;
 };
 
-// Reads a regular file whole, at most max_bytes after decompression (a file
-// starting with the gzip magic is inflated, every member of it). Throws
-// StructureError naming the path: missing, not a regular file, unreadable,
-// too large, a broken gzip stream.
+// Reads a file whole, at most max_bytes before and after decompression (a
+// file starting with the gzip magic is inflated, every member of it). Throws
+// StructureError naming the path: missing, unreadable, too large, a NUL
+// byte in the text, a broken gzip stream.
 FileText read_file_text(const std::string& path, std::size_t max_bytes);
 
 // Inflates gzip data (all members) into at most max_bytes; throws

@@ -1,22 +1,11 @@
 #include "structure/sites.hpp"
 
 #include <cctype>
-#include <cerrno>
-#include <climits>
 #include <cstdlib>
 
 namespace quorlance::structure {
 
 namespace {
-
-bool is_number(const std::string& s) {
-  if (s.empty()) return false;
-  const char* begin = s.c_str();
-  char* end = nullptr;
-  errno = 0;
-  std::strtod(begin, &end);
-  return end == begin + s.size() && errno != ERANGE;
-}
 
 // "52", "52A", "-3", "+7b": number and insertion code; false when not one.
 bool parse_residue(const std::string& s, int& number, char& icode) {
@@ -43,11 +32,6 @@ std::string capitalised(const std::string& name) {
 }  // namespace
 
 bool is_dye_field(std::string_view field) { return field.find('=') != std::string_view::npos; }
-
-bool looks_like_site_row(const std::vector<std::string>& fields) {
-  if (fields.size() == 4 && is_number(fields[1]) && is_number(fields[2]) && is_number(fields[3])) return false;
-  return fields.size() >= 3;
-}
 
 SiteRow parse_site_row(const std::vector<std::string>& fields) {
   if (fields.empty()) throw StructureError("an empty row");
@@ -82,7 +66,7 @@ std::string default_atom(const Residue& r) {
 
 std::string residue_text(const Residue& r) {
   std::string s = r.chain.empty() ? std::string("blank chain") : "chain " + r.chain;
-  s += " " + capitalised(r.name) + std::to_string(r.number);
+  s.append(" ").append(capitalised(r.name)).append(std::to_string(r.number));
   if (r.icode != ' ') s += r.icode;
   return s;
 }

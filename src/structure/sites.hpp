@@ -38,9 +38,6 @@ bool is_dye_field(std::string_view field);
 // StructureError naming the label and the field at fault.
 SiteRow parse_site_row(const std::vector<std::string>& fields);
 
-// Whether fields[1..] read as the residue form rather than as three numbers.
-bool looks_like_site_row(const std::vector<std::string>& fields);
-
 // The default attachment atom of a residue (see above), or "" when it has none.
 std::string default_atom(const Residue& residue);
 

@@ -19,9 +19,9 @@ class StructureError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Files are read whole; this bounds the text (after decompression), and so
-// the memory a structure can take.
-inline constexpr std::size_t max_structure_bytes = std::size_t{256} << 20;
+// Files are read whole; this bounds the file and its text (after
+// decompression), and so the memory a structure can take.
+inline constexpr std::size_t max_structure_bytes = std::size_t{512} << 20;
 
 enum class ResidueKind { amino_acid, dna, rna, water, other };
 enum class EntityKind { polymer, non_polymer, water, branched, unknown };
@@ -90,7 +90,9 @@ struct ReadOptions {
 
 // Reads a PDB or mmCIF file, gzipped or not (by its first bytes). The format
 // comes from the extension (.pdb/.ent, .cif/.mmcif, before any .gz), else
-// from the content. Only regular files are read. Of the first model, per
+// from the content. A regular file above max_bytes is refused by its size;
+// anything else (a pipe, a device) is read up to that bound; a NUL byte in
+// the text refuses it. Of the first model, per
 // residue and atom name the first alternative conformation in file order is
 // kept (gemmi's remove_alternative_conformations). Entities come from the
 // file (mmCIF) or are set up from the chains (PDB: one per distinct SEQRES

@@ -140,6 +140,55 @@ void tidy_pdb_names(gemmi::Structure& st) {
   st.entities = std::move(ordered);
 }
 
+// gemmi needs a few _atom_site columns that the dictionary leaves out of
+// minimal files (written by scripts, or trimmed for a viewer): they get the
+// dictionary's defaults, the author numbering the label one.
+void complete_atom_site(gemmi::cif::Block& block) {
+  // (lower case: gemmi 0.5.7 compares this tag as given)
+  auto* item = const_cast<gemmi::cif::Item*>(block.find_loop_item("_atom_site.cartn_x"));
+  if (!item || item->type != gemmi::cif::ItemType::Loop) return;
+  gemmi::cif::Loop& loop = item->loop;
+  const std::size_t rows = loop.length();
+  std::vector<std::pair<std::string, std::vector<std::string>>> added;
+  auto column = [&](const char* tag) -> const std::string* {
+    const int k = loop.find_tag(tag);
+    return k < 0 ? nullptr : &loop.tags[static_cast<std::size_t>(k)];
+  };
+  auto copy_of = [&](const char* tag, const std::string& fallback) {
+    const int k = loop.find_tag(tag);
+    std::vector<std::string> v(rows, fallback);
+    if (k >= 0) {
+      for (std::size_t r = 0; r < rows; ++r) v[r] = loop.val(r, static_cast<std::size_t>(k));
+    }
+    return v;
+  };
+  if (!column("_atom_site.id")) {
+    std::vector<std::string> v(rows);
+    for (std::size_t r = 0; r < rows; ++r) v[r] = std::to_string(r + 1);
+    added.emplace_back("_atom_site.id", std::move(v));
+  }
+  if (!column("_atom_site.type_symbol")) added.emplace_back("_atom_site.type_symbol", copy_of("", "?"));
+  if (!column("_atom_site.label_alt_id")) added.emplace_back("_atom_site.label_alt_id", copy_of("", "."));
+  if (!column("_atom_site.occupancy")) added.emplace_back("_atom_site.occupancy", copy_of("", "1"));
+  if (!column("_atom_site.B_iso_or_equiv")) added.emplace_back("_atom_site.B_iso_or_equiv", copy_of("", "?"));
+  if (!column("_atom_site.label_asym_id")) {
+    added.emplace_back("_atom_site.label_asym_id", copy_of("_atom_site.auth_asym_id", "A"));
+  }
+  if (!column("_atom_site.auth_seq_id")) {
+    added.emplace_back("_atom_site.auth_seq_id", copy_of("_atom_site.label_seq_id", "."));
+  }
+  if (added.empty()) return;
+  const std::size_t width = loop.width();
+  std::vector<std::string> values;
+  values.reserve(rows * (width + added.size()));
+  for (std::size_t r = 0; r < rows; ++r) {
+    for (std::size_t k = 0; k < width; ++k) values.push_back(loop.val(r, k));
+    for (const auto& a : added) values.push_back(a.second[r]);
+  }
+  for (const auto& a : added) loop.tags.push_back(a.first);
+  loop.values = std::move(values);
+}
+
 Structure convert(const gemmi::Structure& st, const std::map<std::string, std::string>& description) {
   Structure out;
   const gemmi::Model& model = st.models.front();
@@ -236,12 +285,12 @@ std::string structure_format(const std::string& name, std::string_view text) {
 
 Structure parse_structure(std::string text, const std::string& name, const ReadOptions& options) {
   if (text.size() > options.max_bytes) {
-    throw StructureError("the structure file " + name + " is larger than the limit of " +
-                         std::to_string(options.max_bytes) + " bytes");
+    throw StructureError("the structure file " + name + " passes the limit of " +
+                         std::to_string(options.max_bytes) + " bytes for structure files");
   }
   if (text.empty()) throw StructureError("the structure file " + name + " is empty");
   if (text.find('\0') != std::string::npos) {
-    throw StructureError("the structure file " + name + " is not a text file (it holds a zero byte)");
+    throw StructureError("the structure file " + name + " holds a NUL byte: it is no text file");
   }
   const std::string format = structure_format(name, text);
   gemmi::Structure st;
@@ -250,8 +299,9 @@ Structure parse_structure(std::string text, const std::string& name, const ReadO
     if (format == "pdb") {
       st = gemmi::read_pdb_from_memory(text.data(), text.size(), name);
     } else {
-      const gemmi::cif::Document doc = gemmi::cif::read_memory(text.data(), text.size(), name.c_str());
+      gemmi::cif::Document doc = gemmi::cif::read_memory(text.data(), text.size(), name.c_str());
       if (doc.blocks.empty()) throw StructureError("the structure file " + name + " holds no data block");
+      complete_atom_site(doc.blocks.front());
       st = gemmi::make_structure(doc);
       description = descriptions(doc.blocks.front());
     }

@@ -62,11 +62,6 @@ TEST(SiteRow, FieldsAndTheirFaults) {
       EXPECT_EQ(std::string(e.what()).rfind("label 6: ", 0), 0u) << e.what();
     }
   }
-  // Three numbers after the label are coordinates, anything else a residue.
-  EXPECT_FALSE(looks_like_site_row(split("6 1.0 2 -3e1")));
-  EXPECT_TRUE(looks_like_site_row(split("6 1 2")));
-  EXPECT_TRUE(looks_like_site_row(split("6 1 2 CB")));
-  EXPECT_TRUE(looks_like_site_row(split("6 A 2 CB dye=X")));
 }
 
 TEST(SiteRow, DefaultAtomsAndWhatTheStructureLacks) {

@@ -9,22 +9,14 @@
 #include <unordered_map>
 
 #include "options/command_options.hpp"
-#include "quorlance/core/c_locale.hpp"
 #include "quorlance/core/error.hpp"
 #include "quorlance/input/checks.hpp"
 #include "report/cli/option_checks.hpp"
+#include "report/readers/anchors_file.hpp"
 
 namespace quorlance::report {
 
 namespace {
-
-// A number in a file, as strtod reads it in the C locale.
-bool file_number(const std::string& text, double& out) {
-  const quorlance::CLocaleScope c_locale;
-  char* end = nullptr;
-  out = std::strtod(text.c_str(), &end);
-  return !text.empty() && *end == '\0';
-}
 
 bool ends_with(const std::string& s, const std::string& suffix) {
   return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
@@ -47,7 +39,8 @@ std::string usage_text() {
          "  --cutoff A      clustering cutoff on the RMSD over the fit labels (5)\n"
          "  --alpha P       a model is good when its p-value is at least P (0.05)\n"
          "  --dchi2 D       a cluster within D of the first one's chi2 is an alternative (4)\n"
-         "  --anchors FILE  label, x, y, z of the attachment atom of each label (TSV)\n"
+         "  --anchors FILE  the attachment atom of each label (TSV): label, x, y, z, or\n"
+         "                  label, chain, residue[ins] [atom] in the --structure\n"
          "  --reach A       flag labels farther than A from their anchor, and a\n"
          "                  structure farther than A from a known label (20; needs\n"
          "                  --anchors or --structure)\n"
@@ -55,15 +48,19 @@ std::string usage_text() {
          "  --threads N     threads to use (one per hardware thread)\n"
          "  --view          also write PREFIX_view.html: the models, means, spreads and\n"
          "                  pairs in 3D, one file that opens offline in a browser\n"
-         "  --structure FILE  PDB or mmCIF file of the molecule, drawn on that page\n"
-         "                  when the known labels (or anchors) place the models and\n"
-         "                  lie on it (each known label within --reach of an atom,\n"
-         "                  each anchor on one); labels on a chain of their own in\n"
-         "                  the placed files\n"
+         "  --structure FILE  PDB or mmCIF file of the molecule (gzipped too), drawn on\n"
+         "                  that page when the known labels (or anchors) place the\n"
+         "                  models and lie on it (each known label within --reach of\n"
+         "                  an atom, each anchor on one); labels on a chain of their\n"
+         "                  own in the placed files; for anchors by residue and --ihm\n"
          "  --placed-good   also write PREFIX_placed_good.pdb: every good model in the\n"
          "                  frame and hand of the placed models\n"
          "  --timings       the JSON file also gives the time of each step (timings_s);\n"
          "                  without it, the same inputs give the same bytes\n"
+         "  --ihm FILE.cif  also write the models as an IHM mmCIF file for deposition\n"
+         "  --fret-meta FILE  the FRET experiment (dyes, R0, analysis; TSV) for the\n"
+         "                  file's FLR categories\n"
+         "  --ihm-all       every model in the IHM file (the clustered ones by default)\n"
          "  --suggest K     also suggest the next K pairs to measure (PREFIX_suggest.tsv)\n"
          "  --range LO HI   distances measurable in A, for --suggest (the range of the\n"
          "                  measured distances); also --range=LO,HI\n"
@@ -88,7 +85,8 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
       {"--cutoff", 1},  {"--alpha", 1},     {"--dchi2", 1},   {"--anchors", 1}, {"--reach", 1},
       {"--out", 1},     {"--threads", 1},   {"--view", 0},    {"--structure", 1}, {"--suggest", 1},
       {"--placed-good", 0}, {"--timings", 0},
-      {"--range", 2},   {"--sigma", 1},     {"--replicas", 1}, {"--seed", 1}};
+      {"--range", 2},   {"--sigma", 1},     {"--replicas", 1}, {"--seed", 1},
+      {"--ihm", 1},     {"--fret-meta", 1}, {"--ihm-all", 0}};
   CommandLine c;
   opt::CommandLine given;
   try {
@@ -104,6 +102,11 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
         c.placed_good = true;
       } else if (arg == "--timings") {
         c.timings = true;
+      } else if (arg == "--ihm-all") {
+        c.ihm_all = true;
+      } else if (arg == "--ihm" || arg == "--fret-meta") {
+        if (value.empty()) throw UsageError("Option " + arg + " needs a value.");
+        (arg == "--ihm" ? c.ihm_path : c.fret_meta_path) = value;
       } else if (arg == "--cutoff") {
         c.options.cutoff = opt::number_value(arg, value);
       } else if (arg == "--alpha") {
@@ -138,7 +141,9 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
   if (c.help || c.version) return c;
   check_report_options(c.options, OptionNames::command);
   check_suggest_options(c.suggest, OptionNames::command);
-  if (!c.structure_path.empty() && !c.view && !c.placed_good) throw UsageError("--structure needs --view or --placed-good");
+  if (!c.structure_path.empty() && !c.view && !c.placed_good && c.anchors_path.empty() && c.ihm_path.empty()) {
+    throw UsageError("--structure needs --view, --placed-good, --anchors or --ihm");
+  }
   if (given.operands.empty()) throw UsageError("no control file given");
   c.control = given.operands.front();
   c.ensembles.assign(given.operands.begin() + 1, given.operands.end());
@@ -149,6 +154,8 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
     if (given.has("--reach") && c.anchors_path.empty() && c.structure_path.empty()) {
       opt::no_effect("--reach", "without --anchors or --structure");
     }
+    if (given.has("--fret-meta") && c.ihm_path.empty()) opt::no_effect("--fret-meta", "without --ihm");
+    if (given.has("--ihm-all") && c.ihm_path.empty()) opt::no_effect("--ihm-all", "without --ihm");
   } catch (const opt::OptionError& e) {
     throw UsageError(e.what());
   }
@@ -171,40 +178,7 @@ std::string output_prefix(const CommandLine& command, const std::string& first_e
 }
 
 std::vector<Anchor> read_anchors(const std::string& path, const Network& net) {
-  std::ifstream in(path);
-  if (!in) throw InputError("cannot open the anchors file " + path);
-  AnchorList list(net);
-  std::string line;
-  int line_number = 0;
-  bool first_data = true;
-  while (std::getline(in, line)) {
-    ++line_number;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    const auto start = line.find_first_not_of(" \t");
-    if (start == std::string::npos || line[start] == '#') continue;
-    std::istringstream fields(line);
-    std::string label_text, x, y, z, extra;
-    fields >> label_text >> x >> y >> z;
-    const std::string where = path + ": line " + std::to_string(line_number);
-    char* end = nullptr;
-    errno = 0;
-    const long long number = std::strtoll(label_text.c_str(), &end, 10);
-    const bool numeric = !label_text.empty() && *end == 0 && errno == 0;
-    if (!numeric && first_data) {
-      first_data = false;  // a header line
-      continue;
-    }
-    first_data = false;
-    if (!numeric || z.empty() || (fields >> extra && !extra.empty() && extra[0] != '#')) {
-      throw InputError(where + ": expected label, x, y, z");
-    }
-    double v[3];
-    for (int k = 0; k < 3; ++k) {
-      if (!file_number(k == 0 ? x : k == 1 ? y : z, v[k])) throw InputError(where + ": the coordinates are not numbers");
-    }
-    add_anchor(list, number, v[0], v[1], v[2], where);
-  }
-  return list.anchors;
+  return read_anchors_file(path, net, nullptr).anchors;
 }
 
 }  // namespace quorlance::report

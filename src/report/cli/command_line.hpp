@@ -19,7 +19,12 @@ struct CommandLine {
   bool view = false;           // also write PREFIX_view.html
   bool placed_good = false;    // also write PREFIX_placed_good.pdb
   bool timings = false;        // the JSON carries the timings
-  std::string structure_path;  // PDB or mmCIF file drawn on the page and checked against the labels
+  // PDB or mmCIF file: drawn on the page and checked against the labels,
+  // anchors by residue, the deposition file's entities
+  std::string structure_path;
+  std::string ihm_path;        // also write this IHM mmCIF file
+  std::string fret_meta_path;  // the FRET experiment's metadata, for the file's FLR part
+  bool ihm_all = false;        // every model in the IHM file, not only the clustered ones
   Options options;
   SuggestOptions suggest;  // count 0: no suggestions
   int replicas = 0;        // > 0: the ensembles of the seeds seed .. seed + replicas - 1
@@ -43,9 +48,10 @@ std::string usage_text();
 // The prefix of the files a report writes.
 std::string output_prefix(const CommandLine& command, const std::string& first_ensemble);
 
-// Reads an anchors file: one label a line, label number, x, y, z (Å),
-// separated by tabs or blanks; '#' lines and a header line whose first field
-// is not a number are skipped. Throws InputError naming the line at fault.
+// Reads an anchors file of coordinates: one label a line, label number, x,
+// y, z (Å), separated by tabs or blanks; '#' lines and a header line whose
+// first field is not a number are skipped. Throws InputError naming the line
+// at fault. Rows by residue need a structure: readers/anchors_file.hpp.
 std::vector<Anchor> read_anchors(const std::string& path, const Network& net);
 
 }  // namespace quorlance::report

@@ -14,7 +14,10 @@
 #include "driver/process.hpp"
 #include "quorlance/core/paths.hpp"
 #include "report/cli/command_line.hpp"
+#include "report/readers/anchors_file.hpp"
 #include "report/readers/ensemble_file.hpp"
+#include "report/readers/fret_meta.hpp"
+#include "report/readers/structure_input.hpp"
 #include "report/readers/network_input.hpp"
 #include "report/writers/output_files.hpp"
 #include "report/analysis/report.hpp"
@@ -22,6 +25,7 @@
 #include "report/analysis/suggest.hpp"
 #include "report/readers/atom_records.hpp"
 #include "report/writers/suggest_writer.hpp"
+#include "report/writers/ihm_writer.hpp"
 #include "report/writers/view_data.hpp"
 #include "report/writers/writers.hpp"
 
@@ -75,9 +79,10 @@ int main(int argc, char** argv) {
     run.prefix = output_prefix(command, command.ensembles.front());
     // Before anything is read or computed: every output can be written, and
     // none would replace an input.
-    const std::vector<std::string> outputs = report_outputs(run.prefix, command.view, command.suggest.count > 0);
-    std::vector<std::string> inputs{command.control, net.positions_path, net.distances_path, command.anchors_path,
-                                    command.structure_path};
+    std::vector<std::string> outputs = report_outputs(run.prefix, command.view, command.suggest.count > 0);
+    if (!command.ihm_path.empty()) outputs.push_back(command.ihm_path);
+    std::vector<std::string> inputs{command.control,     net.positions_path,     net.distances_path,
+                                    command.anchors_path, command.structure_path, command.fret_meta_path};
     inputs.insert(inputs.end(), command.ensembles.begin(), command.ensembles.end());
     const std::string placed_good_path = run.prefix + "_placed_good.pdb";
     check_outputs(outputs, inputs);
@@ -89,11 +94,22 @@ int main(int argc, char** argv) {
     options.control = command.control;
     options.replicas = command.replicas;
     options.seed = command.seed;
-    if (!command.anchors_path.empty()) options.anchors = read_anchors(command.anchors_path, net);
+    std::unique_ptr<quorlance::structure::Structure> structure;
+    if (!command.structure_path.empty()) {
+      structure = std::make_unique<quorlance::structure::Structure>(read_structure_file(command.structure_path));
+    }
+    AnchorsFile anchors;
+    if (!command.anchors_path.empty()) {
+      anchors = read_anchors_file(command.anchors_path, net, structure.get());
+      options.anchors = anchors.anchors;
+      for (const std::string& w : anchors.warnings) std::fprintf(stderr, "quorlance-report: warning: %s\n", w.c_str());
+    }
+    std::unique_ptr<FretMeta> fret_meta;
+    if (!command.fret_meta_path.empty()) fret_meta = std::make_unique<FretMeta>(read_fret_meta(command.fret_meta_path));
     ViewInput view_input;
     AtomRecords atoms;
-    if (!command.structure_path.empty()) {
-      view_input = read_structure(command.structure_path);
+    if (structure) {
+      view_input = quorlance::report::view_input(*structure);
       atoms = read_atom_records(view_input.structure_text, view_input.structure_format);
     }
     std::vector<Ensemble> ensembles;
@@ -136,6 +152,19 @@ int main(int argc, char** argv) {
       view_input.ensembles = command.ensembles;
       view_html = quorlance::view::make_view_page(make_view_data(report, net, ensembles, view_input));
     }
+    IhmFile ihm;
+    if (!command.ihm_path.empty()) {
+      IhmInput in;
+      in.net = &net;
+      in.report = &report;
+      in.ensembles = &ensembles;
+      in.run = &run;
+      in.structure = structure.get();
+      in.residues = anchors.residues;
+      in.meta = fret_meta.get();
+      in.all_models = command.ihm_all;
+      ihm = ihm_file(in);
+    }
     // The placed good models are written as they are made, from the
     // ensembles: those stay until then.
     std::vector<quorlance::StreamedOutput> streamed;
@@ -159,8 +188,10 @@ int main(int argc, char** argv) {
                                                           {names[7], labels_svg(report)}};
     if (command.view) files.emplace_back(names[files.size()], std::move(view_html));
     if (suggestions) files.emplace_back(names[files.size()], suggest_tsv(*suggestions, net));
+    if (!command.ihm_path.empty()) files.emplace_back(command.ihm_path, std::move(ihm.text));
     write_files(files, streamed, &quorlance::temp_file_list(), test_pause());
-    const std::string summary = summary_text(report, net, run, suggestions.get());
+    std::string summary = summary_text(report, net, run, suggestions.get());
+    if (!command.ihm_path.empty()) summary += ihm_summary(ihm, command.ihm_path);
     std::fwrite(summary.data(), 1, summary.size(), stdout);
     return 0;
   } catch (const UsageError& e) {

@@ -3,15 +3,13 @@
 #include <Eigen/Dense>
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdio>
-#include <sstream>
 #include <stdexcept>
 
 #include "report/analysis/geometry.hpp"
 #include "quorlance/core/c_locale.hpp"
-#include "report/readers/bounded_input.hpp"
+#include "report/readers/structure_input.hpp"
 
 namespace quorlance::report {
 
@@ -33,15 +31,6 @@ std::string general(double v) {
 std::string base_name(const std::string& path) {
   const auto slash = path.rfind('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-std::string lower_extension(const std::string& path) {
-  const std::string name = base_name(path);
-  const auto dot = name.rfind('.');
-  if (dot == std::string::npos) return "";
-  std::string e = name.substr(dot + 1);
-  for (char& c : e) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return e;
 }
 
 // The mirror file the program writes beside a plain one.
@@ -130,31 +119,23 @@ std::string placement_text(const Report& r, const Network& net, const ViewInput&
 }  // namespace
 
 std::string structure_format(const std::string& path, const std::string& text) {
-  const std::string e = lower_extension(path);
-  if (e == "cif" || e == "mmcif") return "mmcif";
-  if (e == "pdb" || e == "ent") return "pdb";
-  // By the content: the first record that tells.
-  std::istringstream lines(text);
-  std::string line;
-  while (std::getline(lines, line)) {
-    if (line.compare(0, 5, "data_") == 0 || line.compare(0, 11, "_atom_site.") == 0) return "mmcif";
-    if (line.compare(0, 6, "ATOM  ") == 0 || line.compare(0, 6, "HETATM") == 0) return "pdb";
+  try {
+    return structure::structure_format(path, text);
+  } catch (const structure::StructureError& e) {
+    throw InputError(e.what());
   }
-  throw InputError("the structure " + path + " is neither a PDB nor an mmCIF file (no atom records)");
+}
+
+ViewInput view_input(const structure::Structure& s) {
+  ViewInput v;
+  v.structure_path = s.path;
+  v.structure_text = s.text;
+  v.structure_format = s.format;
+  return v;
 }
 
 ViewInput read_structure(const std::string& path) {
-  ViewInput v;
-  v.structure_path = path;
-  try {
-    // Bounded: a device such as /dev/zero is refused, never read until memory runs out.
-    v.structure_text = read_bounded(path, "structure", structure_size_limit);
-  } catch (const BoundedInputError& e) {
-    throw InputError(e.what());
-  }
-  if (v.structure_text.empty()) throw InputError("the structure file " + path + " is empty");
-  v.structure_format = structure_format(path, v.structure_text);
-  return v;
+  return view_input(read_structure_file(path));
 }
 
 view::ViewData make_view_data(const Report& r, const Network& net, const std::vector<Ensemble>& ensembles,

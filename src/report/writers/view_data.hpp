@@ -9,6 +9,7 @@
 #include "report/readers/ensemble_file.hpp"
 #include "report/readers/network_input.hpp"
 #include "report/analysis/report.hpp"
+#include "structure/structure.hpp"
 #include "view/view_page.hpp"
 
 namespace quorlance::report {
@@ -31,7 +32,10 @@ struct ViewInput {
 // PDB). Throws InputError when neither fits.
 std::string structure_format(const std::string& path, const std::string& text);
 
-// Reads a structure file and decides its format; throws InputError.
+// The page's structure: the file's text as read (gzip undone) and its format.
+ViewInput view_input(const structure::Structure& s);
+
+// Reads a structure file (structure/structure.hpp); throws InputError.
 ViewInput read_structure(const std::string& path);
 
 // The page's data. `ensembles` are the ones the report was made from, in the

@@ -1,0 +1,18 @@
+#include "report/readers/structure_input.hpp"
+
+#include "report/readers/bounded_input.hpp"
+#include "report/readers/network_input.hpp"
+
+namespace quorlance::report {
+
+structure::Structure read_structure_file(const std::string& path) {
+  structure::ReadOptions options;
+  options.max_bytes = static_cast<std::size_t>(structure_size_limit);
+  try {
+    return structure::read_structure(path, options);
+  } catch (const structure::StructureError& e) {
+    throw InputError(e.what());
+  }
+}
+
+}  // namespace quorlance::report
