@@ -46,14 +46,21 @@ inline Value text(std::string_view s) {
       }
       return true;
     };
-    if (fits('\'')) return {"'" + std::string(s) + "'"};
-    if (fits('"')) return {"\"" + std::string(s) + "\""};
+    for (const char q : {'\'', '"'}) {
+      if (!fits(q)) continue;
+      std::string quoted(1, q);
+      quoted.append(s).push_back(q);
+      return {quoted};
+    }
   }
-  std::string body(s);
-  // A line may not start with ';' inside a text field.
-  for (std::size_t p = body.find("\n;"); p != std::string::npos; p = body.find("\n;", p + 2)) body.insert(p + 1, " ");
-  if (!body.empty() && body.front() == ';') body.insert(0, " ");
-  return {"\n;" + body + "\n;\n"};
+  // A text field; no line inside it may start with ';'.
+  std::string field = "\n;";
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == ';' && (i == 0 || s[i - 1] == '\n')) field.push_back(' ');
+    field.push_back(s[i]);
+  }
+  field.append("\n;\n");
+  return {field};
 }
 
 inline Value integer(long long v) { return {std::to_string(v)}; }

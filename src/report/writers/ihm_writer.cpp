@@ -198,13 +198,20 @@ IhmFile ihm_file(const IhmInput& in) {
   }
   if (!off_residue.empty()) {
     WrittenEntity w;
+    // An id none of the structure's entities has, written or not.
+    std::vector<std::string> ids;
+    for (const WrittenEntity& e : entities) ids.push_back(e.id);
+    if (in.structure) {
+      for (const structure::Entity& e : in.structure->entities) ids.push_back(e.id);
+    }
     int next = 1;
-    for (const WrittenEntity& e : entities) {
+    for (const std::string& i : ids) {
       char* end = nullptr;
-      const long v = std::strtol(e.id.c_str(), &end, 10);
+      const long v = std::strtol(i.c_str(), &end, 10);
       if (*end == 0 && v >= next) next = static_cast<int>(v) + 1;
     }
     w.id = std::to_string(next);
+    while (std::find(ids.begin(), ids.end(), w.id) != ids.end()) w.id += "L";
     std::set<std::string> used;
     if (in.structure) {
       for (const structure::Chain& ch : in.structure->chains) {
