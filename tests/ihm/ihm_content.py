@@ -42,6 +42,14 @@ def rows(block, category):
     return out
 
 
+def num(v):
+    """A float, or None for ?, . and what is not a number."""
+    try:
+        return float(v)
+    except (TypeError, ValueError):
+        return None
+
+
 def site_label(description):
     """The label number a representation row names ("label 6 on ...")."""
     m = re.match(r"label (-?\d+)\b", description or "")
@@ -50,32 +58,36 @@ def site_label(description):
 
 def check(block, placed=None, clusters=None):
     findings = []
-    segments = {r["id"]: r for r in rows(block, "ihm_entity_poly_segment")}
+    segments = {r.get("id"): r for r in rows(block, "ihm_entity_poly_segment")}
     sites = {}  # (entity, asym, seq) -> label number
     for r in rows(block, "ihm_model_representation_details"):
-        seg = segments.get(r["entity_poly_segment_id"])
+        seg = segments.get(r.get("entity_poly_segment_id"))
         if seg is None:
-            findings.append("representation %s names no segment" % r["id"])
+            findings.append("representation %s names no segment" % r.get("id"))
             continue
-        if seg["seq_id_begin"] != seg["seq_id_end"]:
+        if seg.get("seq_id_begin") != seg.get("seq_id_end"):
             findings.append("segment %s is not one residue" % seg["id"])
-        key = (r["entity_id"], r["entity_asym_id"], seg["seq_id_begin"])
+        key = (r.get("entity_id"), r.get("entity_asym_id"), seg.get("seq_id_begin"))
         if key in sites:
             findings.append("two labels on the site %s" % (key,))
-        sites[key] = site_label(r["description"])
-    models = [r["model_id"] for r in rows(block, "ihm_model_list")]
+        sites[key] = site_label(r.get("description"))
+    models = [r.get("model_id") for r in rows(block, "ihm_model_list")]
 
     spheres = defaultdict(dict)  # model -> site -> (x, y, z)
     for r in rows(block, "ihm_sphere_obj_site"):
-        key = (r["entity_id"], r["asym_id"], r["seq_id_begin"])
-        if r["seq_id_begin"] != r["seq_id_end"]:
-            findings.append("sphere %s spans residues %s-%s" % (r["id"], r["seq_id_begin"], r["seq_id_end"]))
+        key = (r.get("entity_id"), r.get("asym_id"), r.get("seq_id_begin"))
+        if r.get("seq_id_begin") != r.get("seq_id_end"):
+            findings.append("sphere %s spans residues %s-%s" % (r.get("id"), r.get("seq_id_begin"), r.get("seq_id_end")))
         if key not in sites:
-            findings.append("sphere %s is on no label site %s" % (r["id"], key))
+            findings.append("sphere %s is on no label site %s" % (r.get("id"), key))
             continue
-        if key in spheres[r["model_id"]]:
-            findings.append("model %s has two spheres for label %s" % (r["model_id"], sites[key]))
-        spheres[r["model_id"]][key] = tuple(float(r["cartn_" + a]) for a in "xyz")
+        xyz = tuple(num(r.get("cartn_" + a)) for a in "xyz")
+        if None in xyz:
+            findings.append("sphere %s: its coordinates are not numbers" % r.get("id"))
+            continue
+        if key in spheres[r.get("model_id")]:
+            findings.append("model %s has two spheres for label %s" % (r.get("model_id"), sites[key]))
+        spheres[r.get("model_id")][key] = xyz
     for m in models:
         missing = [sites[k] for k in sites if k not in spheres.get(m, {})]
         if missing:
@@ -85,33 +97,39 @@ def check(block, placed=None, clusters=None):
             findings.append("spheres of model %s, which the model list lacks" % m)
 
     # FRET restraints against the spheres.
-    positions = {r["id"]: (r["entity_id"], r["asym_id"], r["seq_id"]) for r in rows(block, "flr_poly_probe_position")}
-    sample_probes = {r["sample_probe_id"]: r for r in rows(block, "flr_sample_probe_details")}
-    restraints = {r["id"]: r for r in rows(block, "flr_fret_distance_restraint")}
+    positions = {r.get("id"): (r.get("entity_id"), r.get("asym_id"), r.get("seq_id"))
+                 for r in rows(block, "flr_poly_probe_position")}
+    sample_probes = {r.get("sample_probe_id"): r for r in rows(block, "flr_sample_probe_details")}
+    restraints = {r.get("id"): r for r in rows(block, "flr_fret_distance_restraint")}
     ends = {}
     for rid, r in restraints.items():
         try:
-            ends[rid] = [positions[sample_probes[r["sample_probe_id_" + k]]["poly_probe_position_id"]] for k in "12"]
+            ends[rid] = [positions[sample_probes[r.get("sample_probe_id_" + k)].get("poly_probe_position_id")]
+                         for k in "12"]
         except KeyError:
             findings.append("restraint %s: its probes lead to no probe position" % rid)
     count = Counter()
     for r in rows(block, "flr_fret_model_distance"):
-        count[(r["restraint_id"], r["model_id"])] += 1
-        if r["restraint_id"] not in ends:
+        count[(r.get("restraint_id"), r.get("model_id"))] += 1
+        if r.get("restraint_id") not in ends:
             continue
-        a, b = ends[r["restraint_id"]]
-        placed_model = spheres.get(r["model_id"], {})
+        a, b = ends[r.get("restraint_id")]
+        placed_model = spheres.get(r.get("model_id"), {})
         if a not in placed_model or b not in placed_model:
-            findings.append("model distance %s: model %s has no sphere at its ends" % (r["id"], r["model_id"]))
+            findings.append("model distance %s: model %s has no sphere at its ends" % (r.get("id"), r.get("model_id")))
             continue
         d = math.dist(placed_model[a], placed_model[b])
-        if abs(d - float(r["distance"])) > TOLERANCE:
+        given, restrained = num(r.get("distance")), num(restraints[r.get("restraint_id")].get("distance"))
+        if given is None or restrained is None:
+            findings.append("model distance %s: a distance that is not a number" % r.get("id"))
+            continue
+        if abs(d - given) > TOLERANCE:
             findings.append("model distance %s (restraint %s, model %s): %s, but its spheres are %.4f A apart" % (
-                r["id"], r["restraint_id"], r["model_id"], r["distance"], d))
-        if r["distance_deviation"] is not None:
-            expected = float(r["distance"]) - float(restraints[r["restraint_id"]]["distance"])
-            if abs(float(r["distance_deviation"]) - expected) > TOLERANCE:
-                findings.append("model distance %s: deviation %s, not %.4f" % (r["id"], r["distance_deviation"],
+                r.get("id"), r.get("restraint_id"), r.get("model_id"), r.get("distance"), d))
+        if r.get("distance_deviation") is not None:
+            expected = given - restrained
+            if num(r.get("distance_deviation")) is None or abs(num(r.get("distance_deviation")) - expected) > TOLERANCE:
+                findings.append("model distance %s: deviation %s, not %.4f" % (r.get("id"), r.get("distance_deviation"),
                                                                               expected))
     if restraints:
         for rid in restraints:
@@ -122,25 +140,25 @@ def check(block, placed=None, clusters=None):
     # Clusters, groups, representatives.
     members = defaultdict(set)
     for r in rows(block, "ihm_model_group_link"):
-        members[r["group_id"]].add(r["model_id"])
+        members[r.get("group_id")].add(r.get("model_id"))
     cluster_size = {}
     if clusters:
         with open(clusters, newline="") as f:
             for row in csv.DictReader(f, delimiter="\t"):
                 cluster_size[row["cluster"]] = int(row["size"])
     for r in rows(block, "ihm_ensemble_info"):
-        group = members.get(r["model_group_id"], set())
+        group = members.get(r.get("model_group_id"), set())
         for item in ("num_ensemble_models", "num_ensemble_models_deposited"):
-            if r[item] is not None and int(r[item]) != len(group):
-                findings.append("ensemble %s: %s %s, its group %s holds %d" % (r["ensemble_id"], item, r[item],
-                                                                               r["model_group_id"], len(group)))
-        if cluster_size and cluster_size.get(r["model_group_id"]) != int(r["num_ensemble_models"]):
+            if r.get(item) is not None and num(r[item]) != len(group):
+                findings.append("ensemble %s: %s %s, its group %s holds %d" % (r.get("ensemble_id"), item, r[item],
+                                                                               r.get("model_group_id"), len(group)))
+        if cluster_size and cluster_size.get(r.get("model_group_id")) != num(r.get("num_ensemble_models")):
             findings.append("ensemble %s: %s models, the report's cluster %s has %s" % (
-                r["ensemble_id"], r["num_ensemble_models"], r["model_group_id"], cluster_size.get(r["model_group_id"])))
+                r.get("ensemble_id"), r.get("num_ensemble_models"), r.get("model_group_id"), cluster_size.get(r.get("model_group_id"))))
     for r in rows(block, "ihm_model_representative"):
-        if r["model_id"] not in members.get(r["model_group_id"], set()):
-            findings.append("representative %s: model %s is not in group %s" % (r["id"], r["model_id"],
-                                                                               r["model_group_id"]))
+        if r.get("model_id") not in members.get(r.get("model_group_id"), set()):
+            findings.append("representative %s: model %s is not in group %s" % (r.get("id"), r.get("model_id"),
+                                                                               r.get("model_group_id")))
 
     # The placed models.
     if placed:

@@ -157,6 +157,22 @@ TEST(Structure, UnreadableFilesAreRefusedByName) {
   expect_error(dir.file("big.pdb.gz"), "is larger than", small);  // the bound holds after inflating
 }
 
+// A minimal mmCIF (label columns only, as scripts write them): gemmi needs
+// author numbering, alternative locations, occupancies and B values, which
+// the dictionary leaves out; the reader fills them in.
+TEST(Structure, MinimalMmcifIsRead) {
+  const Structure s = parse_structure(
+      "data_test\nloop_\n_atom_site.group_PDB\n_atom_site.label_atom_id\n_atom_site.label_comp_id\n"
+      "_atom_site.label_asym_id\n_atom_site.label_seq_id\n_atom_site.Cartn_x\n_atom_site.Cartn_y\n"
+      "_atom_site.Cartn_z\nATOM CA GLY A 1 1.0 2.0 3.0\nATOM CB ALA A 2 4.0 5.0 6.5\n",
+      "minimal.cif");
+  ASSERT_EQ(s.atom_count(), 2u);
+  const Residue* ala = s.find_residue("A", 2, ' ');
+  ASSERT_TRUE(ala);
+  EXPECT_EQ(ala->find_atom("CB")->z, 6.5);
+  EXPECT_EQ(ala->label_seq, 2);
+}
+
 TEST(Structure, FormatFromTheNameElseTheContent) {
   EXPECT_EQ(structure_format("x/1ABC.CIF", ""), "mmcif");
   EXPECT_EQ(structure_format("a.mmcif.gz", ""), "mmcif");
