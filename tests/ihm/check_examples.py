@@ -14,7 +14,7 @@ every file:
   representatives, the placed PDB);
 - the DDL2 checker (ddl2.py) against the PDBx dictionary and the IHM+FLR
   extension: no finding;
-- `gemmi validate` against the merged dictionary, every message a finding
+- `gemmi validate -p` (parent items too) against the merged dictionary, every message a finding
   except the one note it prints for each category of an extension
   dictionary ("Category indicated as CONTRIBUTED: ...", the IHM and FLR
   categories), which says nothing about the file.
@@ -129,7 +129,7 @@ def main():
                                        os.path.join(work, "out_clusters.tsv"))
             if dictionary:
                 found += ddl2.check(block, dictionary)
-                gv = subprocess.run(["gemmi", "validate", "-d", merged, cif], capture_output=True, text=True)
+                gv = subprocess.run(["gemmi", "validate", "-p", "-d", merged, cif], capture_output=True, text=True)
                 for line in (gv.stdout + gv.stderr).splitlines():
                     if line.strip() and not GEMMI_NOTES.match(line):
                         found.append(f"gemmi validate: {line}")

@@ -80,53 +80,106 @@ inline Value unknown() { return {"?"}; }
 inline Value inapplicable() { return {"."}; }
 inline Value yes_no(bool v) { return {v ? "YES" : "NO"}; }
 
+// Rows go into the category's text as they come (a file may hold millions):
+// the first is held back until a second shows whether it is a loop.
 class Category {
  public:
   Category(std::string name, std::vector<std::string> items) : name_(std::move(name)), items_(std::move(items)) {}
-  void row(std::vector<Value> values) { rows_.push_back(std::move(values)); }
-  std::size_t size() const { return rows_.size(); }
 
-  // Appends the category to `out`; nothing when it has no rows.
-  void write(std::string& out) const {
-    if (rows_.empty()) return;
-    if (rows_.size() == 1) {
+  void row(const std::vector<Value>& values) {
+    ++rows_;
+    if (rows_ == 1) {
+      first_ = values;
+      return;
+    }
+    if (rows_ == 2) append_row(first_);
+    append_row(values);
+  }
+  std::size_t size() const { return rows_; }
+
+  // Appends the category to `out` and empties it; nothing when it has no rows.
+  void write(std::string& out) {
+    if (rows_ == 0) return;
+    if (rows_ == 1) {
       std::size_t width = 0;
       for (const std::string& i : items_) width = std::max(width, name_.size() + i.size() + 2);
       for (std::size_t k = 0; k < items_.size(); ++k) {
         std::string key = "_" + name_ + "." + items_[k];
-        const std::string& v = rows_[0][k].token;
+        const std::string& v = first_[k].token;
         if (!v.empty() && v[0] == '\n') {
-          out += key + v;
+          out += key;
+          out += v;
         } else {
           key.resize(std::max(key.size(), width + 1), ' ');
-          out += key + v + "\n";
+          out += key;
+          out += v;
+          out += '\n';
         }
       }
     } else {
       out += "loop_\n";
       for (const std::string& i : items_) out += "_" + name_ + "." + i + "\n";
-      for (const auto& r : rows_) {
-        std::string line;
-        for (std::size_t k = 0; k < r.size(); ++k) {
-          const std::string& v = r[k].token;
-          if (!v.empty() && v[0] == '\n') {
-            line += v;  // a text field ends its own line
-          } else {
-            if (!line.empty() && line.back() != '\n') line += ' ';
-            line += v;
-          }
-        }
-        out += line;
-        if (out.back() != '\n') out += '\n';
-      }
+      out += body_;
     }
     out += "#\n";
+    body_.clear();
+    body_.shrink_to_fit();
+    rows_ = 0;
   }
 
  private:
+  void append_row(const std::vector<Value>& r) {
+    bool line_start = true;
+    for (const Value& value : r) {
+      const std::string& v = value.token;
+      if (!v.empty() && v[0] == '\n') {
+        body_ += v;  // a text field ends its own line
+        line_start = true;
+      } else {
+        if (!line_start) body_ += ' ';
+        body_ += v;
+        line_start = false;
+      }
+    }
+    if (!line_start) body_ += '\n';
+  }
+
   std::string name_;
   std::vector<std::string> items_;
-  std::vector<std::vector<Value>> rows_;
+  std::size_t rows_ = 0;
+  std::vector<Value> first_;
+  std::string body_;
+};
+
+// A category written straight into the file, for the long ones (a sphere
+// per label and model): always a loop, its header at the first row, nothing
+// at all without rows. No other category may be written until finish().
+class LoopStream {
+ public:
+  LoopStream(std::string& out, std::string name, std::vector<std::string> items)
+      : out_(out), name_(std::move(name)), items_(std::move(items)) {}
+
+  void row(const std::vector<Value>& values) {
+    if (rows_++ == 0) {
+      out_ += "loop_\n";
+      for (const std::string& i : items_) out_ += "_" + name_ + "." + i + "\n";
+    }
+    for (std::size_t k = 0; k < values.size(); ++k) {
+      if (k > 0) out_ += ' ';
+      out_ += values[k].token;
+    }
+    out_ += '\n';
+  }
+  std::size_t size() const { return rows_; }
+  void finish() {
+    if (rows_ > 0) out_ += "#\n";
+  }
+
+ private:
+  std::string& out_;
+  std::string name_;
+  std::vector<std::string> items_;
+  std::size_t rows_ = 0;
 };
 
 }  // namespace quorlance::report::cif

@@ -28,7 +28,7 @@ void write_flr(const Context& c, std::string& out, IhmFile& file) {
   const Network& net = *c.in.net;
   const Report& r = *c.in.report;
   const FretMeta& meta = *c.in.meta;
-  auto emit = [&out](const Category& cat) { cat.write(out); };
+  auto emit = [&out](Category& cat) { cat.write(out); };
   const std::string where = "the FRET metadata file " + meta.path;
 
   for (const FretLabel& l : meta.labels) {
@@ -236,19 +236,32 @@ void write_flr(const Context& c, std::string& out, IhmFile& file) {
                     number(row.sigma, 3), text(meta.distance_type), integer(1)});
   }
 
-  // The models against the restraints.
-  Category quality("flr_fret_model_quality", {"model_id", "chi_square_reduced", "dataset_group_id", "method", "details"});
-  Category distances("flr_fret_model_distance", {"id", "restraint_id", "model_id", "distance", "distance_deviation"});
+  for (Category* cat : {&positions, &probes, &descriptors, &probe_descriptors, &condition, &assembly, &samples,
+                        &sample_probes, &instrument, &setting, &exp_condition, &experiments, &references,
+                        &reference_lifetimes, &reference_groups, &reference_links, &radii, &calibration, &fit_model,
+                        &analyses, &intensity, &lifetime, &peaks, &restraints}) {
+    emit(*cat);
+  }
+
+  // The models against the restraints, straight into the file.
   const int dof = r.network.dof;
-  long long next_distance = 0;
-  for (std::size_t k = 0; k < c.written.size(); ++k) {
-    const ModelRow& model = r.models[at(c.written[k])];
-    if (dof > 0) {
+  if (dof > 0) {
+    cif::LoopStream quality(out, "flr_fret_model_quality",
+                            {"model_id", "chi_square_reduced", "dataset_group_id", "method", "details"});
+    for (int m : c.written) {
+      const ModelRow& model = r.models[at(m)];
       quality.row({integer(model.model), number(model.chi2 / dof, 4), integer(c.dataset_group),
                    text("chi2 over the measured distances / degrees of freedom"),
                    text("chi2 " + number(model.chi2, 4).token + " over " + std::to_string(dof) +
                         " degrees of freedom")});
     }
+    quality.finish();
+  }
+  cif::LoopStream distances(out, "flr_fret_model_distance",
+                            {"id", "restraint_id", "model_id", "distance", "distance_deviation"});
+  long long next_distance = 0;
+  for (std::size_t k = 0; k < c.written.size(); ++k) {
+    const ModelRow& model = r.models[at(c.written[k])];
     const double* xyz = c.xyz[k].data();
     for (std::size_t p = 0; p < pairs.size(); ++p) {
       const double* a = xyz + 3 * pairs[p].donor;
@@ -259,15 +272,8 @@ void write_flr(const Context& c, std::string& out, IhmFile& file) {
                      number(d, 3), number(d - r.pairs[at(pairs[p].pair)].distance, 3)});
     }
   }
+  distances.finish();
   file.model_distances = static_cast<int>(next_distance);
-
-  for (const Category* cat : {&positions, &probes, &descriptors, &probe_descriptors, &condition, &assembly, &samples,
-                              &sample_probes, &instrument, &setting, &exp_condition, &experiments, &references,
-                              &reference_lifetimes, &reference_groups, &reference_links, &radii, &calibration,
-                              &fit_model, &analyses, &intensity, &lifetime, &peaks, &restraints, &quality,
-                              &distances}) {
-    emit(*cat);
-  }
 }
 
 }  // namespace quorlance::report::ihm

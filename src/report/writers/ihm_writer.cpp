@@ -273,8 +273,14 @@ IhmFile ihm_file(const IhmInput& in) {
   file.models = static_cast<int>(c.written.size());
 
   const std::string id = entry_id(run.prefix);
-  std::string out = "data_" + id + "\n#\n";
-  auto emit = [&out](const Category& cat) { cat.write(out); };
+  std::string out;
+  // The long loops dominate: a sphere per label and model, a distance per
+  // restraint and model (about 60 and 35 characters a row).
+  const std::size_t written = c.written.size();
+  out.reserve((1u << 20) + written * at(n_labels) * 64 +
+              (in.meta ? written * r.pairs.size() * 40 : std::size_t{0}));
+  out.append("data_").append(id).append("\n#\n");
+  auto emit = [&out](Category& cat) { cat.write(out); };
 
   {
     Category entry("entry", {"id"});
@@ -535,8 +541,9 @@ IhmFile ihm_file(const IhmInput& in) {
     std::vector<double> rmsf(at(n_labels), std::numeric_limits<double>::quiet_NaN());
     // The label's precision by the verdict (none under UNDERDETERMINED and NO_FIT).
     for (const LabelRow& l : r.labels) rmsf[at(l.index)] = l.precision;
-    Category spheres("ihm_sphere_obj_site", {"id", "entity_id", "seq_id_begin", "seq_id_end", "asym_id", "Cartn_x",
-                                             "Cartn_y", "Cartn_z", "object_radius", "rmsf", "model_id"});
+    cif::LoopStream spheres(out, "ihm_sphere_obj_site", {"id", "entity_id", "seq_id_begin", "seq_id_end", "asym_id",
+                                                         "Cartn_x", "Cartn_y", "Cartn_z", "object_radius", "rmsf",
+                                                         "model_id"});
     long long sid = 0;
     for (std::size_t k = 0; k < c.written.size(); ++k) {
       const int model = r.models[at(c.written[k])].model;
@@ -549,7 +556,7 @@ IhmFile ihm_file(const IhmInput& in) {
       }
     }
     file.spheres = static_cast<int>(sid);
-    emit(spheres);
+    spheres.finish();
   }
 
   if (in.meta) {
