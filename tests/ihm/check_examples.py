@@ -3,9 +3,9 @@
 
 Runs quorlance on examples/ubiquitin (with its structure, anchors.tsv by
 residue and fret_meta.tsv) and examples/protease (no structure: its labels
-on the label-site entity; once without metadata, once with a lifetime-based
-metadata file written here), then quorlance-report --ihm on each, and checks
-every file:
+on the label-site entity; without metadata, with a lifetime-based metadata
+file written here, and with every model), then quorlance-report --ihm on
+each, and checks every file:
 
 - gemmi.cif.read reads it, with one data block;
 - one sphere row per model and label, and (with metadata) one FLR restraint
@@ -93,6 +93,7 @@ def main():
                                          "--fret-meta", "fret_meta.tsv"], True),
         ("protease", "protease.inp", [], False),
         ("protease", "protease.inp", ["--fret-meta", "lifetime_meta.tsv"], True),
+        ("protease", "protease.inp", ["--ihm-all"], False),
     ]
     with tempfile.TemporaryDirectory(prefix="ihm_examples_") as top:
         for k, (example, control, args, flr) in enumerate(cases):
@@ -112,6 +113,8 @@ def main():
                 continue
             models = [m for m in tsv(os.path.join(work, "out_models.tsv"))]
             clustered = sum(int(c["size"]) for c in tsv(os.path.join(work, "out_clusters.tsv")))
+            if "--ihm-all" in args:
+                clustered = len(models)
             labels = len(tsv(os.path.join(work, "out_labels.tsv")))
             measured = sum(1 for p in tsv(os.path.join(work, "out_pairs.tsv")) if p["kind"] == "measured")
             spheres = len(block.find_values("_ihm_sphere_obj_site.id"))

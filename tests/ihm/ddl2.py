@@ -88,7 +88,7 @@ class Dictionary:
                     item = self.items[item_name] = Item(item_name, item_name[1:].split(".")[0])
                 defining = item_name == name
                 if k < len(codes) and (defining or not item.mandatory):
-                    item.mandatory = codes[k].lower() in ("yes", "implicit")
+                    item.mandatory = codes[k].lower() == "yes"  # "implicit": derived from the context
                 if defining:
                     if own_type:
                         item.type = gemmi.cif.as_string(own_type).lower()
@@ -127,7 +127,6 @@ def _table(block):
             out.setdefault(cat, {})[name] = [value]
         elif item.loop is not None:
             loop = item.loop
-            width = loop.width()
             for c, tag in enumerate(loop.tags):
                 cat, name = tag[1:].lower().split(".", 1)
                 out.setdefault(cat, {})[name] = [loop.val(r, c) for r in range(loop.length())]

@@ -12,6 +12,7 @@ exit status is 77 (a skip).
 """
 
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -106,14 +107,14 @@ def main():
         if ddl or content:
             print("the unbroken file has findings:", *(ddl + content)[:20], sep="\n  ")
             return 1
-        # The first placed model's number, and a model of the second cluster.
-        first_placed = base.find_values("_ihm_model_representative.model_id")
+        # A model of the second cluster, one other than the first sphere's, the
+        # first placed model's first sphere.
         groups = base.find("_ihm_model_group_link.", ["group_id", "model_id"])
         second = next((r.str(1) for r in groups if r.str(0) == "2"), None)
         sphere_models = base.find_values("_ihm_sphere_obj_site.model_id")
         other_model = next(m for m in sphere_models if m != sphere_models[0])
         placed_pdb = open(placed).read()
-        placed_model = placed_pdb.split("CHI2")[0].split("MODEL 1: CLUSTER 1 OF")[1].split(", MODEL ")[1].split(",")[0]
+        placed_model = re.search(r"^REMARK +1 MODEL 1:.*?\bMODEL (\d+)\b", placed_pdb, re.M).group(1)
         placed_row = [k for k, m in enumerate(sphere_models) if m == placed_model][0]
 
         faults = [

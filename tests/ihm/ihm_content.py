@@ -166,7 +166,8 @@ def check(block, placed=None, clusters=None):
         model_of = {}
         with open(placed) as f:
             text = f.read()
-        for m in re.finditer(r"^REMARK   1 MODEL (\d+): CLUSTER \d+ OF \d+, MODEL (\d+),", text, re.M):
+        # "REMARK   1 MODEL k: CLUSTER c ..., MODEL m, ...": placed model k is model m.
+        for m in re.finditer(r"^REMARK +1 MODEL (\d+):.*?\bMODEL (\d+)\b", text, re.M):
             model_of[int(m.group(1))] = m.group(2)
         k = 0
         for line in text.splitlines():
