@@ -162,7 +162,7 @@ def test_reports_refuse_what_does_not_belong(protease, in_case):
 def test_anchors_and_the_hand(tmp_path, monkeypatch, report_program):
     # Four known labels not in one plane decide the hand; the anchors file
     # and the same anchors as rows give the same report, the command's.
-    for name in ("ubiquitin.inp", "positions.dat", "distances.dat", "anchors.tsv"):
+    for name in ("ubiquitin.inp", "positions.dat", "distances.dat", "anchors_xyz.tsv"):
         shutil.copy(SOURCE_DIR / "examples" / "ubiquitin" / name, tmp_path / name)
     monkeypatch.chdir(tmp_path)
     job = quorlance.read_control("ubiquitin.inp")

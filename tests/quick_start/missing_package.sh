@@ -26,5 +26,7 @@ expect() {
 expect libeigen3-dev -DCMAKE_DISABLE_FIND_PACKAGE_Eigen3=ON
 expect pybind11-dev -DQUORLANCE_PYTHON=ON -DPython3_EXECUTABLE=/usr/bin/python3 -DCMAKE_DISABLE_FIND_PACKAGE_pybind11=ON
 expect libbenchmark-dev -DQUORLANCE_BENCH=ON -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON
-[ $status -eq 0 ] && echo "a missing Eigen, pybind11 or Google Benchmark is named by its Debian package"
+expect tao-pegtl-dev -DCMAKE_DISABLE_FIND_PACKAGE_pegtl=ON
+expect zlib1g-dev -DCMAKE_DISABLE_FIND_PACKAGE_ZLIB=ON
+[ $status -eq 0 ] && echo "a missing Eigen, pybind11, Google Benchmark, PEGTL or zlib is named by its Debian package"
 exit $status
