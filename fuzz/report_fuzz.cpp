@@ -2,10 +2,11 @@
 // labels (three known, so the models are placed and a structure is drawn),
 // optionally followed by a line "@@@" and a structure file. The ensemble
 // reader either refuses with a message or gives finite coordinates within
-// 1e7 A; the structure reader either refuses or gives text of a known
-// format. When both read, the whole report is made, with the 3D page, and
-// written as one set: its tables have one cell per column on every row, its
-// JSON and page are UTF-8, its pictures have numbers where numbers go.
+// 1e7 A; the structure reader (gemmi) either refuses or gives text of a known
+// format, as the file holds it (inflated when gzipped). When both read, the
+// whole report is made, with the 3D page, and written as one set: its tables
+// have one cell per column on every row, its JSON and page are UTF-8, its
+// pictures have numbers where numbers go.
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -16,6 +17,7 @@
 
 #include "fuzz_support.hpp"
 #include "job_files.hpp"
+#include "structure/file_text.hpp"
 #include "report/analysis/report.hpp"
 #include "report/analysis/structure_check.hpp"
 #include "report/readers/atom_records.hpp"
@@ -137,7 +139,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       require(std::strlen(error.what()) > 0, "a structure refused without a message");
       return 0;
     }
-    require(view_input.structure_text == structure, "structure text");
+    // The text as read, or inflated when the bytes are gzip's.
+    const bool gzipped = quorlance::structure::is_gzip(std::string(structure.substr(0, 2)));
+    require(gzipped ? view_input.structure_text ==
+                          quorlance::structure::gunzip(std::string(structure), structure_path, std::size_t{512} << 20)
+                    : view_input.structure_text == structure,
+            "structure text");
     require(view_input.structure_format == "pdb" || view_input.structure_format == "mmcif", "structure format");
     // Its atoms, measured against the known labels before anything is claimed.
     const AtomRecords atoms = read_atom_records(view_input.structure_text, view_input.structure_format);

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <zlib.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "structure/file_text.hpp"
 #include "structure/structure.hpp"
@@ -144,17 +147,39 @@ TEST(Structure, UnreadableFilesAreRefusedByName) {
   dir.write("big.pdb.gz", gz);
 
   expect_error(dir.file("absent.pdb"), "cannot open the structure file");
-  expect_error(dir.file("folder.pdb"), "is not a regular file");
-  expect_error("/dev/null", "is not a regular file");
+  expect_error(dir.file("folder.pdb"), "cannot be read: Is a directory");
+  expect_error("/dev/null", "is empty");
+  expect_error("/dev/zero", "holds a NUL byte: it is no text file");  // read no further than its first block
   expect_error(dir.file("empty.pdb"), "is empty");
   expect_error(dir.file("words.txt"), "neither a PDB nor an mmCIF file");
   expect_error(dir.file("header.pdb"), "holds no atoms");
-  expect_error(dir.file("zero.pdb"), "not a text file");
+  expect_error(dir.file("zero.pdb"), "holds a NUL byte");
   expect_error(dir.file("broken.cif"), "cannot read the structure file");
   expect_error(dir.file("truncated.pdb.gz"), "not a readable gzip file");
   expect_error(dir.file("corrupt.pdb.gz"), "not a readable gzip file");
-  expect_error(dir.file("big.pdb"), "is larger than", small);
-  expect_error(dir.file("big.pdb.gz"), "is larger than", small);  // the bound holds after inflating
+  expect_error(dir.file("big.pdb"), "bytes, above the limit of 1000 bytes for structure files", small);
+  // The bound holds after inflating too.
+  expect_error(dir.file("big.pdb.gz"), "passes the limit of 1000 bytes for structure files once inflated", small);
+}
+
+// Not only regular files: a pipe is read up to the bound.
+TEST(Structure, PipesAreReadUpToTheBound) {
+  TempDir dir;
+  const std::string text = slurp(data("mini.pdb"));
+  const std::string fifo = dir.file("pipe.pdb");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::thread writer([&] { std::ofstream(fifo, std::ios::binary) << text; });
+  const Structure s = read_structure(fifo);
+  writer.join();
+  EXPECT_EQ(s.text, text);
+  EXPECT_EQ(s.atom_count(), 33u);
+  ReadOptions small;
+  small.max_bytes = 1000;
+  // The reader may close the pipe before the writer is done.
+  std::signal(SIGPIPE, SIG_IGN);
+  std::thread again([&] { std::ofstream(fifo, std::ios::binary) << text; });
+  expect_error(fifo, "passes the limit of 1000 bytes for structure files", small);
+  again.join();
 }
 
 // A minimal mmCIF (label columns only, as scripts write them): gemmi needs
