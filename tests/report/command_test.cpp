@@ -224,3 +224,19 @@ TEST(Command, HelpAndVersion) {
 }
 
 }  // namespace
+
+// The deposition file's refusals: nothing written, the reason named.
+TEST_F(Failure, DepositionRefusals) {
+  ASSERT_EQ(run(dir_, PROGRAM_BINARY, "protease.inp").status, 0);
+  dir_.write("partial.tsv",
+             "dye\tA488\ndye\tA647\nlabel\t4\tA488\nforster_radius\tA488\tA647\t52\t49\nanalysis\tintensity-based\n"
+             "phi_acceptor\t0.3\nalpha\t0\ngG_gR_ratio\t1\ngamma\t1\ndelta\t0\na_b\t1\ndonor_only_fraction\t0\n"
+             "chi_square_reduced\t1\n");
+  dir_.write("residues.tsv", "35 A 35\n");
+  expect_failure("--ihm protease_models.tsv protease.inp", "--ihm names protease_models.tsv, which the report writes");
+  expect_failure("--ihm distances.dat protease.inp", "it is the input file distances.dat");
+  expect_failure("--ihm x.cif --fret-meta partial.tsv protease.inp", "gives no dyes with a Forster radius for measured");
+  expect_failure("--ihm x.cif --fret-meta absent.tsv protease.inp", "cannot open the FRET metadata file absent.tsv");
+  expect_failure("--fret-meta partial.tsv protease.inp", "has no effect without --ihm");
+  expect_failure("--anchors residues.tsv protease.inp", "label 35 is anchored to residue A 35, which needs the structure");
+}

@@ -13,6 +13,7 @@
 
 #include "driver/process.hpp"
 #include "quorlance/core/paths.hpp"
+#include "quorlance/output/output_file.hpp"
 #include "report/cli/command_line.hpp"
 #include "report/readers/anchors_file.hpp"
 #include "report/readers/ensemble_file.hpp"
@@ -80,7 +81,15 @@ int main(int argc, char** argv) {
     // Before anything is read or computed: every output can be written, and
     // none would replace an input.
     std::vector<std::string> outputs = report_outputs(run.prefix, command.view, command.suggest.count > 0);
-    if (!command.ihm_path.empty()) outputs.push_back(command.ihm_path);
+    if (!command.ihm_path.empty()) {
+      // One file, one content: the IHM file may not take another output's place.
+      for (const std::string& other : outputs) {
+        if (quorlance::names_input(command.ihm_path, other)) {
+          throw UsageError("--ihm names " + other + ", which the report writes already");
+        }
+      }
+      outputs.push_back(command.ihm_path);
+    }
     std::vector<std::string> inputs{command.control,     net.positions_path,     net.distances_path,
                                     command.anchors_path, command.structure_path, command.fret_meta_path};
     inputs.insert(inputs.end(), command.ensembles.begin(), command.ensembles.end());
