@@ -80,7 +80,7 @@ TEST(AnchorsFile, ResidueErrorsNameTheLabelAndTheResidue) {
   const Network net = cube_network();
   const structure::Structure st = structure::read_structure(data("mini.pdb"));
   struct Case {
-    const char* text;
+    std::string text;
     const char* words;
     bool with_structure;
   };
@@ -99,9 +99,11 @@ TEST(AnchorsFile, ResidueErrorsNameTheLabelAndTheResidue) {
            {"12 A 2\n", "label 12 is not in the positions file", true},
            {"3 A 2\n3 A 52\n", "line 2: label 3 has an anchor already", true},
            {"3 A\n", "expected label, x, y, z or label, chain, residue", true},
+           {std::string("1 1 2 3\n\0\n", 10), "holds a NUL byte: it is no text file", true},
        }) {
     dir.write("b.tsv", c.text);
-    const std::string e = error_of([&] { (void)read_anchors_file(dir.file("b.tsv"), net, c.with_structure ? &st : nullptr); });
+    const std::string e =
+        error_of([&] { (void)read_anchors_file(dir.file("b.tsv"), net, c.with_structure ? &st : nullptr); });
     if (std::string(c.words).empty()) {
       EXPECT_EQ(e, "") << c.text;
     } else {
@@ -158,6 +160,7 @@ TEST(FretMeta, ReadsTheKeysAndRefusesWhatTheDictionaryCannotTake) {
            {base + "instrument\tconfocal \xc3\xa0 Paris\n", "use plain ASCII text"},
            {"analysis\tlifetime-based\ndonor_only_fraction\t0\nchi_square_reduced\t1\n",
             "lacks lifetime_fit_model, reference_lifetime, dye, forster_radius"},
+           {base + std::string("\0", 1), "holds a NUL byte: it is no text file"},
        }) {
     dir.write("bad.tsv", c.text);
     const std::string e = error_of([&] { (void)read_fret_meta(dir.file("bad.tsv")); });

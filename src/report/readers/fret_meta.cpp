@@ -2,11 +2,12 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
-#include <fstream>
 #include <map>
 #include <set>
 
+#include "report/readers/bounded_input.hpp"
 #include "report/readers/network_input.hpp"
 
 namespace quorlance::report {
@@ -93,150 +94,155 @@ bool FretMeta::roles(int first, int second, Roles& out) const {
 }
 
 FretMeta read_fret_meta(const std::string& path) {
-  std::ifstream in(path);
-  if (!in) throw InputError("cannot open the FRET metadata file " + path);
   FretMeta m;
   m.path = path;
   std::set<std::string> given;  // single-valued keys seen
-  std::string line;
-  int line_number = 0;
   bool analysis_given = false;
-  while (std::getline(in, line)) {
-    ++line_number;
-    const std::string t = trim(line);
-    if (t.empty() || t[0] == '#') continue;
-    const std::vector<std::string> f = fields_of(t);
-    const std::string& key = f[0];
-    const std::string where = path + ": line " + std::to_string(line_number) + " (" + key + ")";
-    for (const std::string& v : f) {
-      if (!is_ascii_text(v)) throw InputError(where + ": use plain ASCII text (an mmCIF file holds no other)");
-    }
-    auto need = [&](std::size_t low, std::size_t high, const char* form) {
-      if (f.size() - 1 < low || f.size() - 1 > high) throw InputError(where + ": expected " + key + " " + form);
-    };
-    auto number = [&](const std::string& text, const char* what, bool positive) {
-      const char* begin = text.c_str();
-      char* end = nullptr;
-      errno = 0;
-      const double v = std::strtod(begin, &end);
-      if (end != begin + text.size() || errno == ERANGE || !std::isfinite(v) || (positive ? !(v > 0.0) : false)) {
-        throw InputError(where + ": " + what + " \"" + text + "\" is not " + (positive ? "a number above 0" : "a number"));
+  try {
+    LineReader in(path, "FRET metadata", std::uint64_t{16} << 20, 4096);
+    std::string_view view;
+    while (in.next(view)) {
+      const int line_number = in.line_number();
+      const std::string t = trim(std::string(view));
+      if (t.empty() || t[0] == '#') continue;
+      const std::vector<std::string> f = fields_of(t);
+      const std::string& key = f[0];
+      const std::string where = path + ": line " + std::to_string(line_number) + " (" + key + ")";
+      for (const std::string& v : f) {
+        if (!is_ascii_text(v)) throw InputError(where + ": use plain ASCII text (an mmCIF file holds no other)");
       }
-      return v;
-    };
-    auto once = [&] {
-      if (!given.insert(key).second) throw InputError(where + ": given twice");
-    };
-    static const std::map<std::string, double FretMeta::*> calibration = {
-        {"phi_acceptor", &FretMeta::phi_acceptor}, {"alpha", &FretMeta::alpha}, {"gG_gR_ratio", &FretMeta::gg_gr_ratio},
-        {"gamma", &FretMeta::gamma},               {"delta", &FretMeta::delta}, {"a_b", &FretMeta::a_b},
-        {"donor_only_fraction", &FretMeta::donor_only_fraction},
-        {"chi_square_reduced", &FretMeta::chi_square_reduced}};
-    static const std::map<std::string, std::string FretMeta::*> texts = {
-        {"method_name", &FretMeta::method_name},
-        {"peak_assignment", &FretMeta::peak_assignment},
-        {"instrument", &FretMeta::instrument},
-        {"instrument_setting", &FretMeta::instrument_setting},
-        {"experiment_condition", &FretMeta::experiment_condition},
-        {"sample_condition", &FretMeta::sample_condition}};
-    if (key == "dye") {
-      need(1, 3, "NAME [chromophore name] [reactive probe name]");
-      if (m.find_dye(f[1])) throw InputError(where + ": dye " + f[1] + " is defined twice");
-      FretDye d;
-      d.name = f[1];
-      if (f.size() > 2) d.chromophore = f[2];
-      if (f.size() > 3) d.reactive = f[3];
-      m.dyes.push_back(d);
-    } else if (key == "dye_smiles") {
-      need(2, 2, "NAME SMILES");
-      bool found = false;
-      for (FretDye& d : m.dyes) {
-        if (d.name == f[1]) {
-          d.smiles = f[2];
-          found = true;
+      auto need = [&](std::size_t low, std::size_t high, const char* form) {
+        if (f.size() - 1 < low || f.size() - 1 > high) throw InputError(where + ": expected " + key + " " + form);
+      };
+      auto number = [&](const std::string& text, const char* what, bool positive) {
+        const char* begin = text.c_str();
+        char* end = nullptr;
+        errno = 0;
+        const double v = std::strtod(begin, &end);
+        if (end != begin + text.size() || errno == ERANGE || !std::isfinite(v) || (positive ? !(v > 0.0) : false)) {
+          throw InputError(where + ": " + what + " \"" + text + "\" is not " +
+                           (positive ? "a number above 0" : "a number"));
         }
-      }
-      if (!found) throw InputError(where + ": dye " + f[1] + " is not defined above (dye NAME ...)");
-    } else if (key == "label") {
-      need(2, 4, "LABEL DYE|- [mutated] [modified]");
-      char* end = nullptr;
-      const long n = std::strtol(f[1].c_str(), &end, 10);
-      if (*end != 0 || f[1].empty()) throw InputError(where + ": \"" + f[1] + "\" is not a label number");
-      if (m.find_label(static_cast<int>(n))) throw InputError(where + ": label " + f[1] + " has a dye already");
-      FretLabel l;
-      l.number = static_cast<int>(n);
-      if (f[2] != "-") l.dye = f[2];
-      for (std::size_t k = 3; k < f.size(); ++k) {
-        if (f[k] == "mutated") {
-          l.mutated = true;
-        } else if (f[k] == "modified") {
-          l.modified = true;
-        } else {
-          throw InputError(where + ": \"" + f[k] + "\" is neither mutated nor modified");
+        return v;
+      };
+      auto once = [&] {
+        if (!given.insert(key).second) throw InputError(where + ": given twice");
+      };
+      static const std::map<std::string, double FretMeta::*> calibration = {
+          {"phi_acceptor", &FretMeta::phi_acceptor},
+          {"alpha", &FretMeta::alpha},
+          {"gG_gR_ratio", &FretMeta::gg_gr_ratio},
+          {"gamma", &FretMeta::gamma},               {"delta", &FretMeta::delta}, {"a_b", &FretMeta::a_b},
+          {"donor_only_fraction", &FretMeta::donor_only_fraction},
+          {"chi_square_reduced", &FretMeta::chi_square_reduced}};
+      static const std::map<std::string, std::string FretMeta::*> texts = {
+          {"method_name", &FretMeta::method_name},
+          {"peak_assignment", &FretMeta::peak_assignment},
+          {"instrument", &FretMeta::instrument},
+          {"instrument_setting", &FretMeta::instrument_setting},
+          {"experiment_condition", &FretMeta::experiment_condition},
+          {"sample_condition", &FretMeta::sample_condition}};
+      if (key == "dye") {
+        need(1, 3, "NAME [chromophore name] [reactive probe name]");
+        if (m.find_dye(f[1])) throw InputError(where + ": dye " + f[1] + " is defined twice");
+        FretDye d;
+        d.name = f[1];
+        if (f.size() > 2) d.chromophore = f[2];
+        if (f.size() > 3) d.reactive = f[3];
+        m.dyes.push_back(d);
+      } else if (key == "dye_smiles") {
+        need(2, 2, "NAME SMILES");
+        bool found = false;
+        for (FretDye& d : m.dyes) {
+          if (d.name == f[1]) {
+            d.smiles = f[2];
+            found = true;
+          }
         }
+        if (!found) throw InputError(where + ": dye " + f[1] + " is not defined above (dye NAME ...)");
+      } else if (key == "label") {
+        need(2, 4, "LABEL DYE|- [mutated] [modified]");
+        char* end = nullptr;
+        const long n = std::strtol(f[1].c_str(), &end, 10);
+        if (*end != 0 || f[1].empty()) throw InputError(where + ": \"" + f[1] + "\" is not a label number");
+        if (m.find_label(static_cast<int>(n))) throw InputError(where + ": label " + f[1] + " has a dye already");
+        FretLabel l;
+        l.number = static_cast<int>(n);
+        if (f[2] != "-") l.dye = f[2];
+        for (std::size_t k = 3; k < f.size(); ++k) {
+          if (f[k] == "mutated") {
+            l.mutated = true;
+          } else if (f[k] == "modified") {
+            l.modified = true;
+          } else {
+            throw InputError(where + ": \"" + f[k] + "\" is neither mutated nor modified");
+          }
+        }
+        m.labels.push_back(l);
+      } else if (key == "donor_acceptor") {
+        need(2, 2, "DONOR ACCEPTOR");
+        once();
+        m.default_donor = f[1];
+        m.default_acceptor = f[2];
+      } else if (key == "forster_radius") {
+        need(4, 4, "DONOR ACCEPTOR R0 REDUCED_R0 (dye names, A)");
+        if (m.find_radius(f[1], f[2])) throw InputError(where + ": " + f[1] + " to " + f[2] + " is given twice");
+        m.radii.push_back({f[1], f[2], number(f[3], "R0", true), number(f[4], "the reduced R0", true)});
+      } else if (key == "analysis") {
+        need(1, 1, "intensity-based | lifetime-based");
+        once();
+        if (f[1] != "intensity-based" && f[1] != "lifetime-based") {
+          throw InputError(where + ": \"" + f[1] + "\" is neither intensity-based nor lifetime-based");
+        }
+        m.lifetime = f[1] == "lifetime-based";
+        analysis_given = true;
+      } else if (calibration.count(key)) {
+        need(1, 1, "VALUE");
+        once();
+        m.*calibration.at(key) = number(f[1], key.c_str(), false);
+      } else if (key == "alpha_sd" || key == "beta") {
+        need(1, 1, "VALUE");
+        once();
+        (key == "beta" ? m.beta : m.alpha_sd) = number(f[1], key.c_str(), false);
+      } else if (texts.count(key)) {
+        need(1, 1, "TEXT");
+        once();
+        m.*texts.at(key) = f[1];
+      } else if (key == "lifetime_fit_model") {
+        need(1, 2, "NAME [description]");
+        once();
+        m.fit_model = f[1];
+        if (f.size() > 2) m.fit_model_description = f[2];
+      } else if (key == "reference_lifetime") {
+        need(3, 3, "SPECIES FRACTION LIFETIME_NS");
+        m.reference.push_back({f[1], number(f[2], "the fraction", false), number(f[3], "the lifetime", true)});
+      } else if (key == "distance_type") {
+        need(1, 1, "R_mp | <R_DA> | <R_DA>_E");
+        once();
+        if (f[1] != "R_mp" && f[1] != "<R_DA>" && f[1] != "<R_DA>_E") {
+          throw InputError(where + ": \"" + f[1] + "\" is none of R_mp, <R_DA>, <R_DA>_E");
+        }
+        m.distance_type = f[1];
+      } else if (key == "measurement") {
+        need(1, 1, "single-molecule | ensemble");
+        once();
+        if (f[1] != "single-molecule" && f[1] != "ensemble") {
+          throw InputError(where + ": \"" + f[1] + "\" is neither single-molecule nor ensemble");
+        }
+        m.measurement = f[1];
+      } else if (key == "solvent_phase") {
+        need(1, 1, "liquid | vitrified | other");
+        once();
+        if (f[1] != "liquid" && f[1] != "vitrified" && f[1] != "other") {
+          throw InputError(where + ": \"" + f[1] + "\" is none of liquid, vitrified, other");
+        }
+        m.solvent_phase = f[1];
+      } else {
+        throw InputError(where + ": unknown key (see the README's Deposition section for the keys)");
       }
-      m.labels.push_back(l);
-    } else if (key == "donor_acceptor") {
-      need(2, 2, "DONOR ACCEPTOR");
-      once();
-      m.default_donor = f[1];
-      m.default_acceptor = f[2];
-    } else if (key == "forster_radius") {
-      need(4, 4, "DONOR ACCEPTOR R0 REDUCED_R0 (dye names, A)");
-      if (m.find_radius(f[1], f[2])) throw InputError(where + ": " + f[1] + " to " + f[2] + " is given twice");
-      m.radii.push_back({f[1], f[2], number(f[3], "R0", true), number(f[4], "the reduced R0", true)});
-    } else if (key == "analysis") {
-      need(1, 1, "intensity-based | lifetime-based");
-      once();
-      if (f[1] != "intensity-based" && f[1] != "lifetime-based") {
-        throw InputError(where + ": \"" + f[1] + "\" is neither intensity-based nor lifetime-based");
-      }
-      m.lifetime = f[1] == "lifetime-based";
-      analysis_given = true;
-    } else if (calibration.count(key)) {
-      need(1, 1, "VALUE");
-      once();
-      m.*calibration.at(key) = number(f[1], key.c_str(), false);
-    } else if (key == "alpha_sd" || key == "beta") {
-      need(1, 1, "VALUE");
-      once();
-      (key == "beta" ? m.beta : m.alpha_sd) = number(f[1], key.c_str(), false);
-    } else if (texts.count(key)) {
-      need(1, 1, "TEXT");
-      once();
-      m.*texts.at(key) = f[1];
-    } else if (key == "lifetime_fit_model") {
-      need(1, 2, "NAME [description]");
-      once();
-      m.fit_model = f[1];
-      if (f.size() > 2) m.fit_model_description = f[2];
-    } else if (key == "reference_lifetime") {
-      need(3, 3, "SPECIES FRACTION LIFETIME_NS");
-      m.reference.push_back({f[1], number(f[2], "the fraction", false), number(f[3], "the lifetime", true)});
-    } else if (key == "distance_type") {
-      need(1, 1, "R_mp | <R_DA> | <R_DA>_E");
-      once();
-      if (f[1] != "R_mp" && f[1] != "<R_DA>" && f[1] != "<R_DA>_E") {
-        throw InputError(where + ": \"" + f[1] + "\" is none of R_mp, <R_DA>, <R_DA>_E");
-      }
-      m.distance_type = f[1];
-    } else if (key == "measurement") {
-      need(1, 1, "single-molecule | ensemble");
-      once();
-      if (f[1] != "single-molecule" && f[1] != "ensemble") {
-        throw InputError(where + ": \"" + f[1] + "\" is neither single-molecule nor ensemble");
-      }
-      m.measurement = f[1];
-    } else if (key == "solvent_phase") {
-      need(1, 1, "liquid | vitrified | other");
-      once();
-      if (f[1] != "liquid" && f[1] != "vitrified" && f[1] != "other") {
-        throw InputError(where + ": \"" + f[1] + "\" is none of liquid, vitrified, other");
-      }
-      m.solvent_phase = f[1];
-    } else {
-      throw InputError(where + ": unknown key (see the README's Deposition section for the keys)");
     }
+  } catch (const BoundedInputError& e) {
+    throw InputError(e.what());
   }
   // What the dictionary requires and only the file can say.
   std::vector<std::string> missing;
