@@ -86,6 +86,9 @@ struct Structure {
 struct ReadOptions {
   std::size_t max_bytes = max_structure_bytes;
   bool keep_text = true;
+  // A file that reads but holds no atoms gives a structure without chains
+  // instead of an error (the report then says that nothing matches it).
+  bool allow_empty = false;
 };
 
 // Reads a PDB or mmCIF file, gzipped or not (by its first bytes). The format

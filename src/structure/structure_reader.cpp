@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <map>
 #include <set>
@@ -223,6 +225,10 @@ Structure convert(const gemmi::Structure& st, const std::map<std::string, std::s
       res.one_letter = info.found() ? info.one_letter_code : ' ';
       res.hetatm = r.het_flag == 'H';
       for (const gemmi::Atom& a : r.atoms) {
+        if (!std::isfinite(a.pos.x) || !std::isfinite(a.pos.y) || !std::isfinite(a.pos.z)) {
+          throw StructureError("the coordinates of atom " + a.name + " of " + r.name + " " + r.seqid.str() +
+                               " (chain " + ch.name + ") are not numbers");
+        }
         Atom atom;
         atom.name = a.name;
         atom.element = a.element == gemmi::El::X ? "X" : a.element.name();
@@ -251,6 +257,40 @@ Structure convert(const gemmi::Structure& st, const std::map<std::string, std::s
     }
   }
   return out;
+}
+
+// gemmi takes a PDB coordinate that is no number as 0: such a record is
+// refused here, by its line.
+void check_pdb_coordinates(const std::string& text, const std::string& name) {
+  std::size_t pos = 0;
+  int line_number = 0;
+  while (pos < text.size()) {
+    std::size_t end = text.find('\n', pos);
+    if (end == std::string::npos) end = text.size();
+    ++line_number;
+    const std::string_view line(text.data() + pos, end - pos);
+    pos = end + 1;
+    if (line.substr(0, 6) != "ATOM  " && line.substr(0, 6) != "HETATM") continue;
+    bool ok = line.size() >= 54;
+    for (std::size_t c = 30; ok && c < 54; c += 8) {
+      std::string field(line.substr(c, 8));
+      const auto a = field.find_first_not_of(' ');
+      const auto b = field.find_last_not_of(" \r");
+      if (a == std::string::npos) {
+        ok = false;
+        break;
+      }
+      field = field.substr(a, b - a + 1);
+      char* stop = nullptr;
+      const double v = std::strtod(field.c_str(), &stop);
+      ok = *stop == '\0' && std::isfinite(v);
+    }
+    if (!ok) {
+      throw StructureError("the structure file " + name + ", line " + std::to_string(line_number) + ": the " +
+                           std::string(line.substr(0, 6) == "ATOM  " ? "ATOM" : "HETATM") +
+                           " record's coordinates (columns 31-54) are not numbers");
+    }
+  }
 }
 
 std::size_t atoms_in(const gemmi::Model& m) {
@@ -297,6 +337,7 @@ Structure parse_structure(std::string text, const std::string& name, const ReadO
   std::map<std::string, std::string> description;
   try {
     if (format == "pdb") {
+      check_pdb_coordinates(text, name);
       st = gemmi::read_pdb_from_memory(text.data(), text.size(), name);
     } else {
       gemmi::cif::Document doc = gemmi::cif::read_memory(text.data(), text.size(), name.c_str());
@@ -312,6 +353,14 @@ Structure parse_structure(std::string text, const std::string& name, const ReadO
                          ": " + e.what());
   }
   const int models = static_cast<int>(st.models.size());
+  if ((models == 0 || atoms_in(st.models.front()) == 0) && options.allow_empty) {
+    Structure empty;
+    empty.path = name;
+    empty.format = format;
+    empty.models = models;
+    if (options.keep_text) empty.text = std::move(text);
+    return empty;
+  }
   if (models == 0 || atoms_in(st.models.front()) == 0) {
     throw StructureError("the structure file " + name + " holds no atoms" +
                          (format == "pdb" ? " (no ATOM or HETATM records)" : " (no _atom_site rows)"));
@@ -342,7 +391,12 @@ Structure parse_structure(std::string text, const std::string& name, const ReadO
   } catch (const std::exception& e) {
     throw StructureError("cannot set up the entities of the structure file " + name + ": " + e.what());
   }
-  Structure out = convert(st, description);
+  Structure out;
+  try {
+    out = convert(st, description);
+  } catch (const StructureError& e) {
+    throw StructureError("the structure file " + name + ": " + e.what());
+  }
   out.path = name;
   out.format = format;
   out.models = models;

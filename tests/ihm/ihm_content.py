@@ -170,10 +170,12 @@ def check(block, placed=None, clusters=None):
         for m in re.finditer(r"^REMARK +1 MODEL (\d+):.*?\bMODEL (\d+)\b", text, re.M):
             model_of[int(m.group(1))] = m.group(2)
         k = 0
+        compared = 0
         for line in text.splitlines():
             if line.startswith("MODEL "):
                 k = int(line[6:].split()[0])
-            elif line.startswith("ATOM"):
+            elif line.startswith(("ATOM", "HETATM")):
+                compared += 1
                 label = int(line[22:26])
                 xyz = tuple(float(line[c:c + 8]) for c in (30, 38, 46))
                 model = model_of.get(k)
@@ -185,6 +187,8 @@ def check(block, placed=None, clusters=None):
                         k, model, label, xyz, got))
         if not model_of:
             findings.append("the placed PDB names no models")
+        if not compared:
+            findings.append("the placed PDB holds no label records")
     return findings
 
 

@@ -135,6 +135,11 @@ TEST(Structure, UnreadableFilesAreRefusedByName) {
   dir.write("header.pdb", "HEADER    NOTHING\nEND\n");
   dir.write("zero.pdb", text.substr(0, 100) + std::string(1, '\0') + text.substr(100));
   dir.write("broken.cif", "data_x\nloop_\n_atom_site.id\n_atom_site.Cartn_x\n'1 2\n");
+  std::string bad_x = text;
+  bad_x.replace(bad_x.find("   4.600   5.800"), 8, "   4.6x0");
+  dir.write("bad_x.pdb", bad_x);
+  dir.write("nan.cif", "data_x\nloop_\n_atom_site.label_atom_id\n_atom_site.label_comp_id\n_atom_site.label_seq_id\n"
+                       "_atom_site.Cartn_x\n_atom_site.Cartn_y\n_atom_site.Cartn_z\nCA GLY 1 1.0 ? 3.0\n");
   const std::string gz = gzip(text);
   dir.write("truncated.pdb.gz", gz.substr(0, gz.size() / 2));
   std::string corrupt = gz;
@@ -155,6 +160,9 @@ TEST(Structure, UnreadableFilesAreRefusedByName) {
   expect_error(dir.file("header.pdb"), "holds no atoms");
   expect_error(dir.file("zero.pdb"), "holds a NUL byte");
   expect_error(dir.file("broken.cif"), "cannot read the structure file");
+  // gemmi would take these as 0 and NaN.
+  expect_error(dir.file("bad_x.pdb"), "line 12: the ATOM record's coordinates (columns 31-54) are not numbers");
+  expect_error(dir.file("nan.cif"), "the coordinates of atom CA of GLY 1 (chain A) are not numbers");
   expect_error(dir.file("truncated.pdb.gz"), "not a readable gzip file");
   expect_error(dir.file("corrupt.pdb.gz"), "not a readable gzip file");
   expect_error(dir.file("big.pdb"), "bytes, above the limit of 1000 bytes for structure files", small);

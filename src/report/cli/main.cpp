@@ -119,7 +119,7 @@ int main(int argc, char** argv) {
     AtomRecords atoms;
     if (structure) {
       view_input = quorlance::report::view_input(*structure);
-      atoms = read_atom_records(view_input.structure_text, view_input.structure_format);
+      atoms = atom_records(*structure);
     }
     std::vector<Ensemble> ensembles;
     for (const auto& path : command.ensembles) ensembles.push_back(read_ensemble(path, net));

@@ -138,6 +138,17 @@ AtomRecords read_atom_records(const std::string& text, const std::string& format
   return format == "mmcif" ? mmcif_atoms(text) : pdb_atoms(text);
 }
 
+AtomRecords atom_records(const structure::Structure& s) {
+  AtomRecords atoms;
+  for (const structure::Chain& ch : s.chains) {
+    for (const structure::Residue& r : ch.residues) {
+      for (const structure::Atom& a : r.atoms) atoms.positions.push_back({a.x, a.y, a.z});
+    }
+    if (!ch.residues.empty()) add_chain(atoms, ch.name.empty() ? std::string(" ") : ch.name);
+  }
+  return atoms;
+}
+
 char free_chain(const std::vector<std::string>& chains) {
   static const char order[] = "LABCDEFGHIJKMNOPQRSTUVWXYZ0123456789";
   for (const char* c = order; *c != 0; ++c) {

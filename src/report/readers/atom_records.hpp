@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "structure/structure.hpp"
+
 namespace quorlance::report {
 
 using AtomPosition = std::array<double, 3>;
@@ -20,6 +22,10 @@ struct AtomRecords {
 // `format` is "pdb" or "mmcif" (view_data.hpp: structure_format). Records
 // whose coordinates are not numbers are skipped; none found: empty.
 AtomRecords read_atom_records(const std::string& text, const std::string& format);
+
+// The same of a structure read with gemmi (structure/structure.hpp), as the
+// command takes them: every atom of the first model as kept there.
+AtomRecords atom_records(const structure::Structure& s);
 
 // A one-letter chain name the structure does not use ('L' first, then the
 // alphabet, then digits); 0 when it uses them all.

@@ -1,5 +1,6 @@
 // The report's structure (--structure): read with the structure room's
-// reader under the report's bound for structure files.
+// reader under the report's bound for structure files; one that reads but
+// holds no atoms comes back without chains, for the structure check to say so.
 #pragma once
 
 #include <string>
