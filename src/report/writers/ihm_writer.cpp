@@ -271,6 +271,7 @@ void write_labels(Parts& p) {
     if (net.labels[at(l)].known) what += "; known position";
     what += row.flexible ? "; flexible (a free internal motion moves it)"
                          : "; sigma_lin " + fixed(row.sigma_lin, 2) + " A";
+    if (std::isfinite(row.precision)) what += "; precision " + fixed(row.precision, 2) + " A";
     if (!net.labels[at(l)].fit) what += "; not a fit label";
     rep_parts.row({integer(k), integer(1), integer(k), text(s.entity), text(c.description_of(s.entity)),
                    text(s.asym), text("sphere"), text("flexible"), text("by-residue"), integer(1), text(what)});
