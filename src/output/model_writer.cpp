@@ -38,9 +38,16 @@ void write_ensemble(TextWriter& out, double x_sign, int n_configs, const LabelTa
 void write_model_file(const std::string& path, const char* announcement, double x_sign, int n_configs,
                       const LabelTable& labels, const Ensemble& ensemble, const Console& console,
                       TempFileWatch* watch) {
+  write_model_file(path, announcement, x_sign, n_configs, labels, ensemble, console, watch, {});
+}
+
+void write_model_file(const std::string& path, const char* announcement, double x_sign, int n_configs,
+                      const LabelTable& labels, const Ensemble& ensemble, const Console& console,
+                      TempFileWatch* watch, std::string_view header) {
   TextWriter out(path, watch);
   if (!out.is_open()) fail_fatal("\n\nERROR: Could not write to file %s\n", path.c_str());
   console.say(announcement, path.c_str());
+  out.text(header);
   write_ensemble(out, x_sign, n_configs, labels, ensemble);
   if (!out.close()) fail_fatal("\n\nERROR: Could not write to file %s\n", path.c_str());
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "quorlance/core/console.hpp"
 #include "quorlance/input/positions_file.hpp"
@@ -18,6 +19,12 @@ namespace quorlance {
 void write_model_file(const std::string& path, const char* announcement, double x_sign, int n_configs,
                       const LabelTable& labels, const Ensemble& ensemble, const Console& console,
                       TempFileWatch* watch = nullptr);
+
+// The same with `header` (whole lines, such as REMARK records) before the
+// first model; the run writes none.
+void write_model_file(const std::string& path, const char* announcement, double x_sign, int n_configs,
+                      const LabelTable& labels, const Ensemble& ensemble, const Console& console,
+                      TempFileWatch* watch, std::string_view header);
 
 inline constexpr const char* models_announcement = "  Writing Output to  %s  .\n";
 inline constexpr const char* mirror_announcement = "  Writing Mirror Output to  %s  .\n";
