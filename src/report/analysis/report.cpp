@@ -448,7 +448,8 @@ void cluster_models(const Setup& s, Report& r, const RmsdTriangle& tri, int thre
     for (int m : row.members) ++(half_of(r, m) == 0 ? row.odd : row.even);
     r.clusters.push_back(std::move(row));
   }
-  std::stable_sort(r.clusters.begin(), r.clusters.end(), [](const ClusterRow& a, const ClusterRow& b) {
+  std::stable_sort(r.clusters.begin(), r.clusters.end(), [&r](const ClusterRow& a, const ClusterRow& b) {
+    if (r.searched.searched) return searched_before(r.searched, a, b);
     if (a.members.size() != b.members.size()) return a.members.size() > b.members.size();
     return a.chi2_min < b.chi2_min;
   });
@@ -479,6 +480,7 @@ void cluster_models(const Setup& s, Report& r, const RmsdTriangle& tri, int thre
     }
   }
   for (int m = 0; m < s.n_models; ++m) r.models[at(m)].rmsd_best = tri(r.best_model, m);
+  count_cluster_starts(r);
 }
 
 HandCheck check_hand(const std::vector<Vec3>& points, const std::vector<int>& members,
@@ -718,7 +720,9 @@ void decide(const Setup& s, Report& r) {
     r.fit_evidence = fit_evidence(s.models, r);
     r.next_command = next_command(r, s.net);
     r.advice = no_fit_advice(r);
-  } else if (static_cast<int>(first.members.size()) < min_first_cluster || !r.halves_agree) {
+  } else if (r.searched.searched && !searched_converged(r, r.advice)) {
+    r.verdict = Verdict::not_converged;
+  } else if (!r.searched.searched && (static_cast<int>(first.members.size()) < min_first_cluster || !r.halves_agree)) {
     r.verdict = Verdict::not_converged;
     r.next_command = next_command(r, s.net);
     r.advice = not_converged_advice(r);
@@ -741,6 +745,7 @@ Report make_report(const Network& net, const std::vector<Ensemble>& ensembles, c
   r.options = options;
   r.halves_by_ensemble = ensembles.size() > 1;
   const Setup s = prepare(net, ensembles, options, r);
+  r.searched = read_searched(ensembles);
 
   // The rank takes a singular value decomposition of its own: it runs beside
   // everything up to the p-values, which need it.

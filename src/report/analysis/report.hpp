@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "report/analysis/hand_tally.hpp"
+#include "report/analysis/searched.hpp"
 #include "report/readers/ensemble_file.hpp"
 #include "report/readers/network_input.hpp"
 
@@ -292,6 +293,9 @@ struct Report {
   // rigidity_weights(net, rigidity_rows, hard_sigma)), and from it K+.
   std::vector<double> best_xyz;    // the best model, label by label
   std::vector<int> rigidity_rows;  // pair indices of its rows: every pair but the self pairs
+
+  // What the models of a searched ensemble stand for (searched.hpp).
+  Searched searched;
 
   Timings timings;
 };

@@ -135,7 +135,12 @@ Ensemble read_ensemble(const std::string& path, const Network& net) {
     std::string_view line;
     while (lines.next(line)) {
       const int line_number = lines.line_number();
-      if (starts_with(line, "MODEL ")) {
+      if (e.n_models == 0 && !in_model && starts_with(line, "REMARK")) {
+        // The header: a searched ensemble says there what its models stand for.
+        std::string_view remark = line;
+        if (!remark.empty() && remark.back() == '\r') remark.remove_suffix(1);
+        e.remarks.emplace_back(remark);
+      } else if (starts_with(line, "MODEL ")) {
         if (in_model) throw EnsembleError(where(path, e.n_models, 0) + " has no ENDMDL record");
         // Two files run together: each must be given on its own, so that
         // nothing is pooled unasked.

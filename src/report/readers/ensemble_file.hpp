@@ -18,6 +18,9 @@ struct Ensemble {
   int n_labels = 0;
   // Model-major coordinates: label l of model m at xyz[(m * n_labels + l) * 3].
   std::vector<double> xyz;
+  // The REMARK records before the first model, line ends left out (a
+  // searched ensemble says there what its models stand for).
+  std::vector<std::string> remarks;
 
   const double* model(int m) const { return xyz.data() + static_cast<std::size_t>(m) * n_labels * 3; }
   double* model(int m) { return xyz.data() + static_cast<std::size_t>(m) * n_labels * 3; }

@@ -171,6 +171,7 @@ std::string report_json(const Report& r, const Network& net, const RunInfo& run,
     top.text("clustered", r.clustered_good ? "good" : "all");
     top.boolean("halves_agree", r.halves_agree);
     top.text("halves", r.halves_by_ensemble ? "ensembles" : "models");
+    top.raw("search", searched_json(r));
     top.raw("missed_pairs", int_list(r.missed_pairs, 1));
     top.raw("deciding_pairs", int_list(r.deciding_pairs, 1));
     top.raw("unchecked_pairs", int_list(r.unchecked_pairs, 1));

@@ -267,16 +267,20 @@ std::string summary_text(const Report& r, const Network& net, const RunInfo& run
   }
   s += "\n";
 
-  s += std::string(r.halves_by_ensemble ? "Convergence: odd against even ensembles; the halves "
-                                        : "Convergence: odd against even model numbers; the halves ") +
-       (r.halves_agree ? "agree" : "do not agree") + "\n";
-  s += "  cutoff_A  clusters  clustered  p_halves  cramers_v  pass\n";
-  for (const ProfileRow& p : r.profile) {
-    s += printf_string("  %8s %9d %9.0f%% %9s %10s  %s\n", fixed_or_na(p.cutoff, 1).c_str(), p.clusters,
-                       100.0 * p.population, fixed_or_na(p.p, 3).c_str(), fixed_or_na(p.cramers_v, 3).c_str(),
-                       p.pass ? "yes" : "no");
+  if (r.searched.searched) {
+    s += searched_summary(r) + "\n";
+  } else {
+    s += std::string(r.halves_by_ensemble ? "Convergence: odd against even ensembles; the halves "
+                                          : "Convergence: odd against even model numbers; the halves ") +
+         (r.halves_agree ? "agree" : "do not agree") + "\n";
+    s += "  cutoff_A  clusters  clustered  p_halves  cramers_v  pass\n";
+    for (const ProfileRow& p : r.profile) {
+      s += printf_string("  %8s %9d %9.0f%% %9s %10s  %s\n", fixed_or_na(p.cutoff, 1).c_str(), p.clusters,
+                         100.0 * p.population, fixed_or_na(p.p, 3).c_str(), fixed_or_na(p.cramers_v, 3).c_str(),
+                         p.pass ? "yes" : "no");
+    }
+    s += "\n";
   }
-  s += "\n";
 
   std::vector<std::size_t> known_pairs;
   for (std::size_t p = 0; p < r.pairs.size(); ++p) {
