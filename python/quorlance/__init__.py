@@ -33,6 +33,7 @@ import numpy as np
 from . import _core
 from ._core import Ensemble, InputError, OutputError
 from ._report import Report, report
+from ._search import search
 from ._tables import label_table, pair_table
 
 __version__: str = _core.__version__
@@ -50,6 +51,7 @@ __all__ = [
     "max_pairs",
     "read_control",
     "report",
+    "search",
 ]
 
 #: The seed of the program's default run.

@@ -31,6 +31,9 @@ namespace quorlance::python {
 void bind_report(py::module_& m);
 void bind_ihm(py::module_& m);
 #endif
+#ifdef QUORLANCE_WITH_SEARCH
+void bind_search(py::module_& m);
+#endif
 
 namespace {
 
@@ -548,5 +551,8 @@ label's restraint energy in that model.
 #ifdef QUORLANCE_WITH_REPORT
   bind_report(m);
   bind_ihm(m);
+#endif
+#ifdef QUORLANCE_WITH_SEARCH
+  bind_search(m);
 #endif
 }
