@@ -105,6 +105,7 @@ std::string search_table(const JobInput& input, const SearchResult& r) {
 void write_search_outputs(const JobInput& input, const SearchOptions& options, const SearchResult& r,
                           const SearchPaths& paths, const Console& console, TempFileWatch* watch) {
   const int n = static_cast<int>(r.models.size());
+  if (n == 0) fail("\n\nERROR: No start finished within the time limit: nothing to write.\n\n");
   const LabelTable& labels = input.labels;
   auto ensemble = std::make_unique<Ensemble>();
   for (int m = 0; m < n; ++m) {

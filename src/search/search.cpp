@@ -151,7 +151,11 @@ SearchResult run_search(const JobInput& input, const SearchOptions& options, con
     std::unique_lock lock(mutex);
     int shown = 0;
     while (done < n_starts && !stop.raised()) {
-      changed.wait_for(lock, std::chrono::milliseconds(200));
+      auto wait = std::chrono::duration<double>(0.2);
+      if (options.time_limit > 0.0) {
+        wait = std::min(wait, std::chrono::duration<double>(std::max(0.0, options.time_limit - seconds_since(t0))));
+      }
+      changed.wait_for(lock, wait);
       if (done != shown) {
         shown = done;
         lock.unlock();

@@ -114,6 +114,19 @@ TEST(SearchCommand, TimeLimitWritesTheFinishedStartsAndSaysSo) {
   EXPECT_TRUE(dir.exists("out_search.tsv"));
 }
 
+TEST(SearchCommand, NothingIsWrittenWhenNoStartFinished) {
+  TempDir dir;
+  for (const char* name : {"job.inp", "positions.dat", "distances.dat"}) {
+    std::filesystem::copy_file(std::filesystem::path(QUORLANCE_SOURCE_DIR) / "bench/networks/fab36" / name,
+                               dir.file(name));
+  }
+  const Outcome r = run(dir, SEARCH_BINARY, "--threads 1 --time-limit 0.001 job.inp");
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_NE(r.err.find("0 of 32 starts finished (the time limit was reached"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("ERROR: No start finished within the time limit: nothing to write."), std::string::npos) << r.err;
+  EXPECT_FALSE(dir.exists("fab36_search.pdb"));
+}
+
 TEST(SearchCommand, TheReportRanksTheSearchedClustersByChi2) {
   TempDir dir;
   write_lattice(dir);

@@ -133,7 +133,8 @@ std::string search_header(const SearchResult& result, const SearchOptions& optio
 std::string search_table(const JobInput& input, const SearchResult& result);
 
 // Writes the PDB file, its mirror and the table; each replaces its target
-// whole or not at all.
+// whole or not at all. Throws Error when there is no model (no start
+// finished within the time limit) or a file cannot be written.
 void write_search_outputs(const JobInput& input, const SearchOptions& options, const SearchResult& result,
                           const SearchPaths& paths, const Console& console, TempFileWatch* watch = nullptr);
 

@@ -69,10 +69,6 @@ int run(const Command& command, const Console& console, TempFileWatch* temp_file
       console.say("  No beam build-up: %s; its starts lifted instead.\n", result.beam_note.c_str());
     }
     console.write(summary(result));
-    if (result.models.empty()) {
-      console.write("\n\nERROR: No start finished within the time limit: nothing to write.\n\n");
-      return 1;
-    }
     write_search_outputs(input, o, result, paths, console, temp_files);
     console.say("  CPU time %.1f s.\n\n", cpu_seconds());
   } catch (const Error& e) {
