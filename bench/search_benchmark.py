@@ -13,7 +13,9 @@ one run and in this order:
             or, below one, one run of fewer models;
 
 each followed by quorlance-report on what it wrote. A row gives the
-models, the fraction that fit (the report's good models, p >= 0.05), the
+models, the fraction that fit (the report's good models, p >= 0.05; and
+those of them that keep the known labels' distances within 0.05 A, which
+the report's chi2 leaves out), the
 fraction within 5 A of the truth (RMSD over all labels after the best
 superposition, mirror image allowed: truth.py), the verdict, the RMSD of
 the first cluster's best model to the truth and the least RMSD among the
@@ -79,6 +81,8 @@ def judge(work, control, ensembles, prefix, threads, labels, truth_xyz):
     return {
         "models": len(models),
         "fit": report["good_models"] / len(models),
+        # Good with the known labels' distances kept (the report's chi2 leaves the hard pairs out).
+        "fit_kept": float(np.mean([m["good"] and m["max_hard_dev_A"] <= 0.05 for m in report["models"]])),
         "within5": float(np.mean(rmsd <= 5.0)),
         "verdict": report["verdict"],
         "first_best": float(rmsd[first["best_model"] - 1]),
@@ -142,13 +146,13 @@ def refit_floor(folder, labels, truth_xyz):
 
 
 def row(name, r, wall, cpu):
-    return (f"| {name} | {r['models']} | {r['fit']:.3f} | {r['within5']:.3f} | {r['good_within5']} | "
+    return (f"| {name} | {r['models']} | {r['fit']:.3f} | {r['fit_kept']:.3f} | {r['within5']:.3f} | {r['good_within5']} | "
             f"{r['best_chi2']:.1f} | {r['verdict']} | {r['first_best']:.2f} | {r['first_least']:.2f} | "
             f"{wall:.1f} | {cpu:.1f} |")
 
 
-HEADER = ("| network: method | models | fit | within 5 A | good within 5 A | best chi2 | verdict | first cluster A | "
-          "its closest A | wall s | CPU s |\n|---|---|---|---|---|---|---|---|---|---|---|")
+HEADER = ("| network: method | models | fit | fit, known kept | within 5 A | good within 5 A | best chi2 | verdict | "
+          "first cluster A | its closest A | wall s | CPU s |\n|---|---|---|---|---|---|---|---|---|---|---|---|")
 
 
 def network_copy(name):
@@ -163,7 +167,7 @@ def compare(name):
     work, labels, truth_xyz = network_copy(name)
     t = str(args.threads)
     chi2, rmsd = refit_floor(work, labels, truth_xyz)
-    lines = [f"| {name}: truth refitted (floor) | 1 | | | | {chi2:.1f} | | {rmsd:.2f} | | | |"]
+    lines = [f"| {name}: truth refitted (floor) | 1 | | | | | {chi2:.1f} | | {rmsd:.2f} | | | |"]
     wall, cpu, _ = timed([args.program, "job.inp"], work)
     r = judge(work, "job.inp", [f"{name}.pdb"], "run", args.threads, labels, truth_xyz)
     lines.append(row(f"{name}: run 2000", r, wall, cpu))
@@ -172,6 +176,9 @@ def compare(name):
     r = judge(work, "job.inp", [f"{name}_search.pdb"], "search", args.threads, labels, truth_xyz)
     lines.append(row(f"{name}: search", r, wall, cpu))
     share = cpu / run_cpu
+    if 0.9 <= share < 1.5:
+        lines.append(f"| {name}: run = CPU | | | | | | | (the first row: the search took {share:.2f} times its CPU) | | | | |")
+        return lines
     if share >= 1.5:
         k = int(round(share))
         wall, cpu, _ = timed([args.program, "--replicas", str(k), "--threads", t, "job.inp"], work)
@@ -195,7 +202,7 @@ def compare(name):
 def seeds(name, seed_list):
     work, labels, truth_xyz = network_copy(name)
     chi2, rmsd = refit_floor(work, labels, truth_xyz)
-    lines = [f"| {name}: truth refitted (floor) | 1 | | | | {chi2:.1f} | | {rmsd:.2f} | | | |"]
+    lines = [f"| {name}: truth refitted (floor) | 1 | | | | | {chi2:.1f} | | {rmsd:.2f} | | | |"]
     for s in seed_list:
         wall, cpu, _ = timed([args.search, "--threads", str(args.threads), "--seed", str(s), "job.inp"], work)
         pdb = f"{name}_search.pdb" if s == 1566 else f"{name}_search_s{s}.pdb"

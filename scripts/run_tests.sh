@@ -62,12 +62,15 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
 
 # Jobs on threads at once under ThreadSanitizer, without and with their
 # stream threads, and the stream thread's own tests (its ring run through
-# and handed back): only the library and these two tests are built with it.
-stage "ThreadSanitizer build, the threaded jobs and the stream thread"
+# and handed back), and the search's starts: only the libraries and these
+# tests are built with it.
+stage "ThreadSanitizer build, the threaded jobs, the stream thread and the search"
 cmake -S . -B "$build_tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORLANCE_TSAN=ON
-cmake --build "$build_tsan" -j "$jobs" --target jobs_test random_source_test
+cmake --build "$build_tsan" -j "$jobs" --target jobs_test random_source_test search_test
 TSAN_OPTIONS=halt_on_error=1 "$build_tsan/tests/run/jobs_test" --gtest_filter='Jobs.EveryReferenceRun*'
 TSAN_OPTIONS=halt_on_error=1 "$build_tsan/tests/model/random_source_test" --gtest_filter='RandomStream.*'
+# The search's starts on threads, and stopped by a time limit.
+TSAN_OPTIONS=halt_on_error=1 "$build_tsan/tests/search/search_test" --gtest_filter='Search.SameFiles*:Search.TimeLimit*'
 
 # Bounded fuzzing with clang: every regression input once, then each target
 # for a fixed time from the seed corpus. Any crash, sanitizer report, broken
