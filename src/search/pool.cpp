@@ -108,11 +108,12 @@ std::vector<SearchModel> pool_models(const Network& net, std::vector<Found> foun
 
   // The twins of the best: their second positions fit as exactly, so the
   // data cannot tell them apart; every combination is written, at most
-  // 2^max_twin_labels per model (the largest shifts).
+  // 2^max_twin_labels per model (the largest shifts), for the best
+  // max_twinned_models models within twin_window of the best chi2.
   if (!kept.empty()) {
     const double best = kept.front().model.chi2;
     const std::size_t originals = kept.size();
-    for (std::size_t i = 0; i < originals; ++i) {
+    for (std::size_t i = 0; i < originals && i < max_twinned_models; ++i) {
       if (kept[i].model.chi2 > best + twin_window) break;
       std::vector<Twin> twins = twins_of(net, kept[i].model.xyz.data());
       std::stable_sort(twins.begin(), twins.end(), [](const Twin& a, const Twin& b) { return a.shift > b.shift; });

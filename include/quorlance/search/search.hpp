@@ -24,6 +24,7 @@
 // and runs on one thread, so the models are the same for any thread count.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -43,8 +44,10 @@ inline constexpr double hard_tolerance = 0.05;
 inline constexpr int beam_every = 4;
 // The polish's rebuilds keep this many partial models.
 inline constexpr int rebuild_width = 4;
-// Twins are written for the models within this much of the best chi2.
+// Twins are written for the best models within this much of the best chi2,
+// at most max_twinned_models of them.
 inline constexpr double twin_window = 10.0;
+inline constexpr std::size_t max_twinned_models = 8;
 // At most 2^4 twin variants per model.
 inline constexpr int max_twin_labels = 4;
 inline constexpr int max_starts = 100000;
