@@ -48,20 +48,23 @@ Case two_placements() {
   return c;
 }
 
-// Three models at the truth, then twenty at the worse placement, written
+// Three models at the truth, then `worse` at the worse placement, written
 // with a search header: the first three stand for `best_starts`, the others
-// for one start each from 10 on.
-std::string searched_file(const Case& c, const std::string& best_starts, const testing::TempDir& dir) {
+// for `worse_starts`, or one start each from 10 on.
+std::string searched_file(const Case& c, const std::string& best_starts, const testing::TempDir& dir, int worse = 20,
+                          const std::string& worse_starts = "") {
   std::mt19937_64 rng(3);
   std::vector<std::vector<double>> models;
-  for (int m = 0; m < 23; ++m) models.push_back(fixtures::placed_copy(m < 3 ? c.truth : c.worse, rng, 0.05, false));
+  for (int m = 0; m < 3 + worse; ++m) {
+    models.push_back(fixtures::placed_copy(m < 3 ? c.truth : c.worse, rng, 0.05, false));
+  }
   const Ensemble e = fixtures::ensemble(models);
   std::string header = "REMARK 250 QUORLANCE-SEARCH 1.0\n"
                        "REMARK 250 SEED 1566 STARTS 40 FINISHED 40 LIFT 30 BEAM 10 WIDTH 16 DIMENSIONS 8\n";
-  for (int m = 0; m < 23; ++m) {
+  for (int m = 0; m < 3 + worse; ++m) {
+    const std::string starts = m < 3 ? best_starts : worse_starts.empty() ? std::to_string(m + 7) : worse_starts;
     header += "REMARK 250 MODEL " + std::to_string(m + 1) + " CHI2 0 METHOD " + (m < 3 ? "beam" : "lift") +
-              " START 1\nREMARK 250 MODEL " + std::to_string(m + 1) + " STARTS " +
-              (m < 3 ? best_starts : std::to_string(m + 7)) + "\n";
+              " START 1\nREMARK 250 MODEL " + std::to_string(m + 1) + " STARTS " + starts + "\n";
   }
   const std::string path = dir.file("searched.pdb");
   std::ofstream(path) << header << format_ensemble(e, c.net);
@@ -115,6 +118,16 @@ TEST(Searched, ClustersRankByChi2AndTheVerdictByTheStartsBehindTheBest) {
   const Report plain = make_report(c.net, {fixtures::ensemble(models)}, one_thread());
   EXPECT_FALSE(plain.searched.searched);
   EXPECT_EQ(plain.clusters[0].members.size(), 20u);
+}
+
+TEST(Searched, AClusterOfOneModelIsPlacedWhenTwoStartsReachedIt) {
+  const Case c = two_placements();
+  testing::TempDir dir;
+  for (const auto& [starts, placed] : {std::pair<std::string, std::size_t>{"30,31", 2}, {"30", 1}}) {
+    const Report r = make_report(c.net, {read_ensemble(searched_file(c, "1,2", dir, 1, starts), c.net)}, one_thread());
+    ASSERT_EQ(r.clusters.size(), 2u);
+    EXPECT_EQ(r.placed.size(), placed) << starts;
+  }
 }
 
 TEST(Searched, ARunPooledWithASearchCountsAModelAStart) {

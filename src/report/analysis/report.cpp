@@ -567,7 +567,10 @@ void hand_and_frame(const Setup& s, Report& r, int threads) {
   }
   for (int k : order) {
     ClusterRow& c = r.clusters[at(k)];
-    if (k != r.front && c.rank > 1 && (c.members.size() < 2 || static_cast<int>(r.placed.size()) >= max_placed)) continue;
+    // A searched model counts the starts it stands for.
+    const std::size_t weight = r.searched.searched ? static_cast<std::size_t>(r.searched.clusters[at(k)].starts)
+                                                   : c.members.size();
+    if (k != r.front && c.rank > 1 && (weight < 2 || static_cast<int>(r.placed.size()) >= max_placed)) continue;
     const Spread spread = spread_of(s, c.members, c.best, threads, false);
     count_passes(r, spread);
     c.label_spread = spread.spread;
