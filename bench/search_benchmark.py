@@ -97,7 +97,7 @@ def refit_floor(folder, labels, truth_xyz):
     the truth: the measured pairs weighted by 1/sigma, the pairs between
     known labels the file does not list held at 0.01 A, as in the search."""
     from scipy.optimize import least_squares
-    from scipy.sparse import lil_matrix
+    from scipy.sparse import csr_matrix
 
     index = {l: i for i, l in enumerate(labels)}
     known = {}
@@ -135,11 +135,17 @@ def refit_floor(folder, labels, truth_xyz):
         x = x.reshape(n, 3)
         return (np.linalg.norm(x[a] - x[b], axis=1) - d) / sigma
 
-    sparsity = lil_matrix((len(pairs), 3 * n), dtype=int)
-    for r, (i, j) in enumerate(zip(a, b)):
-        sparsity[r, 3 * i:3 * i + 3] = 1
-        sparsity[r, 3 * j:3 * j + 3] = 1
-    fit = least_squares(residuals, truth_xyz.ravel(), jac_sparsity=sparsity, method="trf", xtol=1e-12, ftol=1e-12)
+    rows = np.repeat(np.arange(len(pairs)), 6)
+    cols = np.concatenate([3 * a[:, None] + np.arange(3), 3 * b[:, None] + np.arange(3)], axis=1).ravel()
+
+    def jacobian(x):
+        x = x.reshape(n, 3)
+        diff = x[a] - x[b]
+        u = diff / (np.linalg.norm(diff, axis=1) * sigma)[:, None]
+        return csr_matrix((np.concatenate([u, -u], axis=1).ravel(), (rows, cols)), shape=(len(pairs), 3 * n))
+
+    fit = least_squares(residuals, truth_xyz.ravel(), jac=jacobian, method="trf", x_scale="jac", xtol=1e-12,
+                        ftol=1e-12, gtol=1e-12, tr_solver="lsmr")
     z = residuals(fit.x)
     measured = sigma > 0.011
     return float(np.sum(z[measured] ** 2)), truth_module.rmsd_to_truth(truth_xyz, fit.x.reshape(n, 3))[0]
