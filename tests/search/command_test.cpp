@@ -136,7 +136,7 @@ TEST(SearchCommand, TheReportRanksTheSearchedClustersByChi2) {
   const Outcome report = run(dir, REPORT_BINARY, "--threads 2 job.inp out_search_s9.pdb");
   ASSERT_EQ(report.status, 0) << report.err;
   EXPECT_NE(report.out.find("VERDICT: DETERMINED"), std::string::npos) << report.out;
-  EXPECT_NE(report.out.find("Search: 6 of 6 starts finished; clusters ranked by their best chi2"), std::string::npos)
+  EXPECT_NE(report.out.find("Search: 6 of 6 starts finished\n  Clusters by best chi2"), std::string::npos)
       << report.out;
   EXPECT_EQ(report.out.find("Convergence: odd against even"), std::string::npos) << report.out;
   const std::string json = dir.read("out_search_s9_report.json");

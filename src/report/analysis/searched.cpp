@@ -193,9 +193,9 @@ bool searched_converged(const Report& r, std::string& advice) {
 
 std::string searched_summary(const Report& r) {
   const Searched& s = r.searched;
-  std::string out = printf_string("Search: %d of %d starts finished%s; clusters ranked by their best chi2, each\n",
-                                  s.finished, s.planned, s.time_limited ? " (stopped at the time limit)" : "");
-  out += printf_string("  with the starts that reached it (converged when the first was reached by %d or more)\n",
+  std::string out = printf_string("Search: %d of %d starts finished%s\n", s.finished, s.planned,
+                                  s.time_limited ? " (stopped at the time limit)" : "");
+  out += printf_string("  Clusters by best chi2; converged when %d or more starts reached the first.\n",
                        min_search_starts);
   out += "  cluster    chi2_min  models  starts  lift  beam   run  twins\n";
   for (std::size_t k = 0; k < r.clusters.size() && k < shown_clusters && k < s.clusters.size(); ++k) {
