@@ -101,7 +101,10 @@ TEST(Searched, ClustersRankByChi2AndTheVerdictByTheStartsBehindTheBest) {
     EXPECT_EQ(name(r.verdict), std::string(name(row.verdict))) << row.starts << ": " << r.advice;
     if (row.verdict == Verdict::not_converged) {
       EXPECT_NE(r.advice.find("reached by only 1 of the 40 search starts"), std::string::npos) << r.advice;
-      EXPECT_NE(r.advice.find("quorlance-search --starts 80"), std::string::npos) << r.advice;
+      EXPECT_NE(r.advice.find("quorlance-search --starts 80 CONTROL, then quorlance-report CONTROL " + e.path),
+                std::string::npos)
+          << r.advice;
+      EXPECT_EQ(r.next_command.rfind("quorlance-search --starts 80", 0), 0u) << r.next_command;
     }
     RunInfo run;
     run.version = "1.0";

@@ -723,7 +723,7 @@ void decide(const Setup& s, Report& r) {
     r.fit_evidence = fit_evidence(s.models, r);
     r.next_command = next_command(r, s.net);
     r.advice = no_fit_advice(r);
-  } else if (r.searched.searched && !searched_converged(r, r.advice)) {
+  } else if (r.searched.searched && !searched_converged(r)) {
     r.verdict = Verdict::not_converged;
   } else if (!r.searched.searched && (static_cast<int>(first.members.size()) < min_first_cluster || !r.halves_agree)) {
     r.verdict = Verdict::not_converged;

@@ -115,6 +115,7 @@ Searched read_searched(const std::vector<Ensemble>& ensembles) {
   for (std::size_t f = 0; f < ensembles.size(); ++f) {
     FileHeader& h = headers[f];
     if (h.searched) {
+      if (s.path.empty()) s.path = ensembles[f].path;
       s.planned += h.planned;
       s.finished += h.finished;
       s.time_limited = s.time_limited || h.time_limited;
@@ -175,19 +176,21 @@ void count_cluster_starts(Report& r) {
   }
 }
 
-bool searched_converged(const Report& r, std::string& advice) {
+bool searched_converged(Report& r) {
   const Searched& s = r.searched;
   const int reached = s.clusters.empty() ? 0 : s.clusters.front().starts;
   if (reached >= min_search_starts) return true;
   const int finished = std::max(s.finished, 1);
+  const int more = std::max(2 * std::max(s.planned, finished), 8);
   char chi2[32];
   std::snprintf(chi2, sizeof chi2, "%.1f", r.clusters.front().chi2_min);
-  advice = "The best cluster (chi2 " + std::string(chi2) + ") was reached by only " + std::to_string(reached) +
-           " of the " + std::to_string(finished) + " search starts" +
-           (s.time_limited ? " that finished within the time limit" : "") +
-           ": nothing says that no better arrangement exists. Search again with more starts (quorlance-search "
-           "--starts " + std::to_string(std::max(2 * std::max(s.planned, finished), 8)) +
-           ") and report on its file.";
+  r.next_command = "quorlance-search --starts " + std::to_string(more) + " " + r.options.control +
+                   ", then quorlance-report " + r.options.control + " " + s.path;
+  r.advice = "The best cluster (chi2 " + std::string(chi2) + ") was reached by only " + std::to_string(reached) +
+             " of the " + std::to_string(finished) + " search starts" +
+             (s.time_limited ? " that finished within the time limit" : "") +
+             ": nothing says that no better arrangement exists. Search again with more starts: " + r.next_command +
+             ".";
   return false;
 }
 

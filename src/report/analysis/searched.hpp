@@ -44,6 +44,7 @@ struct SearchedCluster {
 
 struct Searched {
   bool searched = false;              // some ensemble was written by quorlance-search
+  std::string path;                   // the first searched file
   std::vector<SearchedModel> models;  // per pooled model; empty unless searched
   int planned = 0, finished = 0;      // starts over the searched files
   bool time_limited = false;          // a search stopped at its time limit
@@ -60,8 +61,9 @@ bool searched_before(const Searched& s, const ClusterRow& a, const ClusterRow& b
 // Fills s.clusters from the ranked clusters.
 void count_cluster_starts(Report& r);
 
-// Whether the search converged on its first cluster; when not, the advice.
-bool searched_converged(const Report& r, std::string& advice);
+// Whether the search converged on its first cluster; when not, sets the
+// advice and the next command.
+bool searched_converged(Report& r);
 
 // The summary's section on the search, and its JSON value ("null" when the
 // ensemble was not searched).
