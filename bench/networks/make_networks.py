@@ -9,7 +9,8 @@ molecule; the known labels are picked the same way among them and do not lie
 in one plane. Measured pairs are drawn at random among those whose true
 distance lies in the network's range, every unknown label in at least three;
 each distance is the true one plus Gaussian noise of its own uncertainty
-(uniform in 1.0 to 2.5 Å, one decimal). Every draw comes from the network's seed.
+(uniform in 1.0 to 2.5 Å, one decimal; the networks whose names end in c draw
+noise of 0.6 of it, as for uncertainties stated conservatively). Every draw comes from the network's seed.
 
 The structures are read from the installed packages (freesasa and apbs-data);
 only the networks are committed. Run from the repository's top folder:
@@ -26,13 +27,20 @@ import numpy as np
 FREESASA = "/usr/share/freesasa/test-data"
 APBS = "/usr/share/apbs/examples"
 
-# name: structure, chains (None: all), labels, known, pairs, distance range (Å), configurations, seed
+# name: structure, chains (None: all), labels, known, pairs, distance range (Å), configurations, seed,
+# noise (the standard deviation of the noise as a fraction of the stated uncertainty)
 NETWORKS = {
-    "ubq12": (f"{FREESASA}/1ubq.pdb", "A", 12, 3, 40, (10.0, 45.0), 2000, 11),
-    "kia18": (f"{FREESASA}/2jo4.pdb", None, 18, 4, 60, (10.0, 45.0), 2000, 12),
-    "actin24": (f"{APBS}/actin-dimer/UHBD/prot3.pdb", None, 24, 4, 80, (15.0, 60.0), 2000, 13),
-    "fab36": (f"{FREESASA}/1a0q.pdb", "HL", 36, 4, 120, (15.0, 60.0), 2000, 14),
-    "fab399": (f"{FREESASA}/1a0q.pdb", "HL", 399, 5, 1980, (10.0, 40.0), 2000, 15),
+    "ubq12": (f"{FREESASA}/1ubq.pdb", "A", 12, 3, 40, (10.0, 45.0), 2000, 11, 1.0),
+    "kia18": (f"{FREESASA}/2jo4.pdb", None, 18, 4, 60, (10.0, 45.0), 2000, 12, 1.0),
+    "actin24": (f"{APBS}/actin-dimer/UHBD/prot3.pdb", None, 24, 4, 80, (15.0, 60.0), 2000, 13, 1.0),
+    "fab36": (f"{FREESASA}/1a0q.pdb", "HL", 36, 4, 120, (15.0, 60.0), 2000, 14, 1.0),
+    "fab399": (f"{FREESASA}/1a0q.pdb", "HL", 399, 5, 1980, (10.0, 40.0), 2000, 15, 1.0),
+    # The same networks with uncertainties stated conservatively (the noise 0.6 of them), as
+    # experimenters often state them: the data's own minimum then lies 2.5-3.1 Å from the truth.
+    "kia18c": (f"{FREESASA}/2jo4.pdb", None, 18, 4, 60, (10.0, 45.0), 2000, 12, 0.6),
+    "actin24c": (f"{APBS}/actin-dimer/UHBD/prot3.pdb", None, 24, 4, 80, (15.0, 60.0), 2000, 13, 0.6),
+    "fab36c": (f"{FREESASA}/1a0q.pdb", "HL", 36, 4, 120, (15.0, 60.0), 2000, 14, 0.6),
+    "fab399c": (f"{FREESASA}/1a0q.pdb", "HL", 399, 5, 1980, (10.0, 40.0), 2000, 15, 0.6),
 }
 
 
@@ -74,7 +82,7 @@ def farthest_points(xyz, count, start=0):
 
 
 def make(name, out_root):
-    path, chains, n_labels, n_known, n_pairs, (d_lo, d_hi), n_configs, seed = NETWORKS[name]
+    path, chains, n_labels, n_known, n_pairs, (d_lo, d_hi), n_configs, seed, noise = NETWORKS[name]
     rng = np.random.default_rng(seed)
     res = residues(path, chains)
     all_xyz = np.array([r[4] for r in res])
@@ -139,11 +147,12 @@ def make(name, out_root):
                 f.write(f"{n:6d}  0  1     chain {chain} {resname.capitalize()}{resnum} ({atom})\n")
         f.write("     0  0  0     end of list\n")
     with open(os.path.join(out, "distances.dat"), "w") as f:
-        f.write(f"# {name}: {len(pairs)} pairs, true {atom_kind(labels)} distance plus noise of its uncertainty\n")
+        noise_text = "its uncertainty" if noise == 1.0 else f"{noise} of its uncertainty"
+        f.write(f"# {name}: {len(pairs)} pairs, true {atom_kind(labels)} distance plus noise of {noise_text}\n")
         f.write("# label_a  label_b  distance(A)  uncertainty(A)\n")
         for a, b in pairs:
             sigma = round(float(rng.uniform(1.0, 2.5)), 1)
-            measured = dist[a, b] + sigma * float(rng.standard_normal())
+            measured = dist[a, b] + noise * sigma * float(rng.standard_normal())
             f.write(f"{numbers[a]:6d} {numbers[b]:6d} {measured:7.1f} {sigma:5.1f}\n")
         f.write("-9999  0  0.0  0.0\n")
     with open(os.path.join(out, "truth.tsv"), "w") as f:
