@@ -7,7 +7,8 @@ atom and true coordinates). Labels sit on CB atoms (CA for glycine) of residues
 picked by farthest-point sampling from a fixed start, so they spread over the
 molecule; the known labels are picked the same way among them and do not lie
 in one plane. Measured pairs are drawn at random among those whose true
-distance lies in the network's range, every unknown label in at least three;
+distance lies in the network's range, every unknown label in at least three
+(four in the networks whose names end in c);
 each distance is the true one plus Gaussian noise of its own uncertainty
 (uniform in 1.0 to 2.5 Å, one decimal; the networks whose names end in c draw
 noise of 0.6 of it, as for uncertainties stated conservatively). Every draw comes from the network's seed.
@@ -28,19 +29,21 @@ FREESASA = "/usr/share/freesasa/test-data"
 APBS = "/usr/share/apbs/examples"
 
 # name: structure, chains (None: all), labels, known, pairs, distance range (Å), configurations, seed,
-# noise (the standard deviation of the noise as a fraction of the stated uncertainty)
+# noise (the standard deviation of the noise as a fraction of the stated uncertainty),
+# the fewest pairs of an unknown label
 NETWORKS = {
-    "ubq12": (f"{FREESASA}/1ubq.pdb", "A", 12, 3, 40, (10.0, 45.0), 2000, 11, 1.0),
-    "kia18": (f"{FREESASA}/2jo4.pdb", None, 18, 4, 60, (10.0, 45.0), 2000, 12, 1.0),
-    "actin24": (f"{APBS}/actin-dimer/UHBD/prot3.pdb", None, 24, 4, 80, (15.0, 60.0), 2000, 13, 1.0),
-    "fab36": (f"{FREESASA}/1a0q.pdb", "HL", 36, 4, 120, (15.0, 60.0), 2000, 14, 1.0),
-    "fab399": (f"{FREESASA}/1a0q.pdb", "HL", 399, 5, 1980, (10.0, 40.0), 2000, 15, 1.0),
+    "ubq12": (f"{FREESASA}/1ubq.pdb", "A", 12, 3, 40, (10.0, 45.0), 2000, 11, 1.0, 3),
+    "kia18": (f"{FREESASA}/2jo4.pdb", None, 18, 4, 60, (10.0, 45.0), 2000, 12, 1.0, 3),
+    "actin24": (f"{APBS}/actin-dimer/UHBD/prot3.pdb", None, 24, 4, 80, (15.0, 60.0), 2000, 13, 1.0, 3),
+    "fab36": (f"{FREESASA}/1a0q.pdb", "HL", 36, 4, 120, (15.0, 60.0), 2000, 14, 1.0, 3),
+    "fab399": (f"{FREESASA}/1a0q.pdb", "HL", 399, 5, 1980, (10.0, 40.0), 2000, 15, 1.0, 3),
     # The same networks with uncertainties stated conservatively (the noise 0.6 of them), as
-    # experimenters often state them: the data's own minimum then lies 2.5-3.1 Å from the truth.
-    "kia18c": (f"{FREESASA}/2jo4.pdb", None, 18, 4, 60, (10.0, 45.0), 2000, 12, 0.6),
-    "actin24c": (f"{APBS}/actin-dimer/UHBD/prot3.pdb", None, 24, 4, 80, (15.0, 60.0), 2000, 13, 0.6),
-    "fab36c": (f"{FREESASA}/1a0q.pdb", "HL", 36, 4, 120, (15.0, 60.0), 2000, 14, 0.6),
-    "fab399c": (f"{FREESASA}/1a0q.pdb", "HL", 399, 5, 1980, (10.0, 40.0), 2000, 15, 0.6),
+    # experimenters often state them, and four pairs or more for every unknown label (a label
+    # of three distances has two exact positions, a coin flip for any search).
+    "kia18c": (f"{FREESASA}/2jo4.pdb", None, 18, 4, 60, (10.0, 45.0), 2000, 12, 0.6, 4),
+    "actin24c": (f"{APBS}/actin-dimer/UHBD/prot3.pdb", None, 24, 4, 80, (15.0, 60.0), 2000, 13, 0.6, 4),
+    "fab36c": (f"{FREESASA}/1a0q.pdb", "HL", 36, 4, 120, (15.0, 60.0), 2000, 14, 0.6, 4),
+    "fab399c": (f"{FREESASA}/1a0q.pdb", "HL", 399, 5, 1980, (10.0, 40.0), 2000, 15, 0.6, 4),
 }
 
 
@@ -82,7 +85,7 @@ def farthest_points(xyz, count, start=0):
 
 
 def make(name, out_root):
-    path, chains, n_labels, n_known, n_pairs, (d_lo, d_hi), n_configs, seed, noise = NETWORKS[name]
+    path, chains, n_labels, n_known, n_pairs, (d_lo, d_hi), n_configs, seed, noise, fewest = NETWORKS[name]
     rng = np.random.default_rng(seed)
     res = residues(path, chains)
     all_xyz = np.array([r[4] for r in res])
@@ -102,12 +105,12 @@ def make(name, out_root):
     order = rng.permutation(len(candidates))
     chosen = set()
     count = np.zeros(n_labels, dtype=int)
-    # Three pairs for every unknown label first, then random ones up to the count.
+    # `fewest` pairs for every unknown label first, then random ones up to the count.
     for a in range(n_labels):
         if a in known_set:
             continue
         mine = [candidates[i] for i in order if a in candidates[i] and candidates[i] not in chosen]
-        for p in mine[:max(0, 3 - count[a])]:
+        for p in mine[:max(0, fewest - count[a])]:
             chosen.add(p)
             count[p[0]] += 1
             count[p[1]] += 1
@@ -118,7 +121,7 @@ def make(name, out_root):
             chosen.add(candidates[i])
             count[candidates[i][0]] += 1
             count[candidates[i][1]] += 1
-    assert all(count[a] >= 3 for a in range(n_labels) if a not in known_set), f"{name}: a label has < 3 pairs"
+    assert all(count[a] >= fewest for a in range(n_labels) if a not in known_set), f"{name}: a label has too few pairs"
     pairs = sorted(chosen)
 
     out = os.path.join(out_root, name)
