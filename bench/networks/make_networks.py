@@ -32,6 +32,7 @@ APBS = "/usr/share/apbs/examples"
 # noise (the standard deviation of the noise as a fraction of the stated uncertainty),
 # the fewest pairs of an unknown label
 NETWORKS = {
+    "ubq10": (f"{FREESASA}/1ubq.pdb", "A", 10, 3, 22, (10.0, 40.0), 2000, 22, 1.0, 3),
     "ubq12": (f"{FREESASA}/1ubq.pdb", "A", 12, 3, 40, (10.0, 45.0), 2000, 11, 1.0, 3),
     "kia18": (f"{FREESASA}/2jo4.pdb", None, 18, 4, 60, (10.0, 45.0), 2000, 12, 1.0, 3),
     "actin24": (f"{APBS}/actin-dimer/UHBD/prot3.pdb", None, 24, 4, 80, (15.0, 60.0), 2000, 13, 1.0, 3),

@@ -213,13 +213,20 @@ py::object suggestions_table(const ReportBox& b) {
   t["order"] = column<int>(n, [&](std::size_t i) { return static_cast<int>(i + 1); });
   t["rule"] = text_column(n, [&](std::size_t i) -> std::optional<std::string> { return rp::name(picks[i].rule); });
   t["d_best_A"] = column<double>(n, [&](std::size_t i) { return picks[i].d_best; });
+  t["d_median_A"] = column<double>(n, [&](std::size_t i) { return picks[i].d_median; });
+  t["d_p10_A"] = column<double>(n, [&](std::size_t i) { return picks[i].d_p10; });
+  t["d_p90_A"] = column<double>(n, [&](std::size_t i) { return picks[i].d_p90; });
   t["expected_A"] = column<double>(n, [&](std::size_t i) { return picks[i].expected; });
   t["spread_A"] = column<double>(n, [&](std::size_t i) { return picks[i].spread; });
   t["sigma_A"] = column<double>(n, [&](std::size_t i) { return picks[i].sigma; });
-  t["gain"] = column<double>(n, [&](std::size_t i) { return picks[i].gain; });
+  // Withheld figures are NaN, as the file has them NA.
+  auto shown = [&](std::size_t i, double v) {
+    return rp::figures_withheld(*b.suggestions, picks[i]) ? std::numeric_limits<double>::quiet_NaN() : v;
+  };
+  t["gain"] = column<double>(n, [&](std::size_t i) { return shown(i, picks[i].gain); });
   t["gain_unit"] = text_column(n, [&](std::size_t i) -> std::optional<std::string> { return gain_unit(picks[i].rule); });
-  t["sum_sigma_lin2_before_A2"] = column<double>(n, [&](std::size_t i) { return picks[i].sum_sigma_lin2_before; });
-  t["sum_sigma_lin2_after_A2"] = column<double>(n, [&](std::size_t i) { return picks[i].sum_sigma_lin2_after; });
+  t["sum_sigma_lin2_before_A2"] = column<double>(n, [&](std::size_t i) { return shown(i, picks[i].sum_sigma_lin2_before); });
+  t["sum_sigma_lin2_after_A2"] = column<double>(n, [&](std::size_t i) { return shown(i, picks[i].sum_sigma_lin2_after); });
   t["free_motions_after"] = column<int>(n, [&](std::size_t i) { return picks[i].free_motions_after; });
   auto texts = [&](auto&& items) {
     return text_column(n, [&](std::size_t i) -> std::optional<std::string> { return list_text(items(picks[i])); });
@@ -258,6 +265,11 @@ py::object suggestion_facts(const ReportBox& b) {
   d["candidates"] = s.candidates;
   d["in_range"] = s.in_range;
   d["sum_sigma_lin2_A2"] = s.sum_sigma_lin2;
+  d["sum_sigma_lin2_final_A2"] = s.sum_sigma_lin2_final;
+  d["determined_labels"] = s.determined_labels;
+  d["judging_models"] = s.judging_models;
+  d["condition_number"] = s.condition_number;
+  d["near_singular"] = s.near_singular;
   d["free_motions_left"] = s.free_motions_left;
   py::list flexible;
   for (int l : s.still_flexible) flexible.append(b.net.labels[static_cast<std::size_t>(l)].number);

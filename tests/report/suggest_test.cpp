@@ -4,9 +4,12 @@
 
 #include <Eigen/Dense>
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <limits>
 #include <numeric>
 #include <random>
+#include <set>
 
 #include "report/cli/command_line.hpp"
 #include "report/analysis/rigidity.hpp"
@@ -18,6 +21,8 @@ namespace quorlance::report {
 namespace {
 
 using fixtures::Points;
+
+constexpr double inf = std::numeric_limits<double>::infinity();
 
 std::vector<double> flat(const Points& p) {
   std::vector<double> v;
@@ -238,6 +243,349 @@ TEST(Suggest, DisagreementPicksThePairTheTwoClustersDisagreeOn) {
   EXPECT_NEAR(s.picks[0].gain, 0.5 * std::max(split35, split45), 0.2);
   EXPECT_EQ(s.picks[1].rule, SuggestRule::linearized);
   EXPECT_EQ(s.disagreement_picks, 1);
+}
+
+double distance_of(const Points& p, int a, int b) {
+  return std::sqrt(std::pow(p[a][0] - p[b][0], 2) + std::pow(p[a][1] - p[b][1], 2) + std::pow(p[a][2] - p[b][2], 2));
+}
+
+// p mirrored in the plane through labels i, j and k of `shape`.
+std::array<double, 3> mirrored(const Points& shape, int i, int j, int k, std::array<double, 3> p) {
+  const Eigen::Vector3d o(shape[i][0], shape[i][1], shape[i][2]);
+  const Eigen::Vector3d n = (Eigen::Vector3d(shape[j][0], shape[j][1], shape[j][2]) - o)
+                                .cross(Eigen::Vector3d(shape[k][0], shape[k][1], shape[k][2]) - o)
+                                .normalized();
+  const Eigen::Vector3d x(p[0], p[1], p[2]);
+  const Eigen::Vector3d y = x - 2.0 * (x - o).dot(n) * n;
+  return {y(0), y(1), y(2)};
+}
+
+// Labels 0-4 rigid, 6 and 7 tied to four of them each, all on one side of
+// the plane z = 0 of labels 0, 1 and 2. Label 5 hangs on those three by loose
+// distances (sigma 5 A) and sits at four depths under the plane, a cluster
+// each: every distance of label 5 grows with the depth, and the clusters
+// differ along one direction only. With `second`, label 5 flips instead (z =
+// +-6, sigma 1) and label 6 hangs on 0, 1 and 3 and flips too: four
+// clusters along two directions.
+struct Alternatives {
+  Network net;
+  Ensemble ensemble;
+};
+
+Alternatives alternatives(bool second) {
+  Points shape = {{0, 0, 0}, {12, 0, 0}, {5, 11, 0}, {4, 4, 9}, {6, 3, 3}, {5, 4, -10}, {3, 8, 4}, {8, -2, 5}};
+  if (second) shape[5][2] = 6.0;
+  std::vector<std::pair<int, int>> pairs = fixtures::all_pairs(5);
+  pairs.insert(pairs.end(), {{0, 7}, {1, 7}, {3, 7}, {4, 7}, {0, 6}, {1, 6}, {3, 6}});
+  if (!second) pairs.push_back({2, 6});
+  const std::size_t loose = pairs.size();
+  pairs.insert(pairs.end(), {{0, 5}, {1, 5}, {2, 5}});
+  Alternatives f;
+  f.net = fixtures::network(shape, pairs, 1.0);
+  if (!second) {
+    for (std::size_t p = loose; p < f.net.pairs.size(); ++p) f.net.pairs[p].sigma = 5.0;
+  }
+  std::mt19937_64 rng(3);
+  std::vector<std::vector<double>> models;
+  for (int m = 0; m < 48; ++m) {
+    Points model = shape;
+    if (second) {
+      if (m % 2 == 1) model[5][2] = -6.0;
+      if (m / 2 % 2 == 1) model[6] = mirrored(shape, 0, 1, 3, shape[6]);
+    } else {
+      model[5][2] = std::array<double, 4>{-4.0, -8.0, -12.0, -16.0}[m % 4];
+    }
+    models.push_back(fixtures::placed_copy(model, rng, 0.05, false));
+  }
+  f.ensemble = fixtures::ensemble(models);
+  return f;
+}
+
+TEST(Suggest, DisagreementPicksStopWhenTheModelsAgree) {
+  // Cases: clusters along one direction give one disagreement pick, then the
+  // linearized rule; along two directions, two.
+  for (const bool second : {false, true}) {
+    SCOPED_TRACE(second ? "two directions" : "one direction");
+    const Alternatives f = alternatives(second);
+    Options options;
+    options.cutoff = 1.0;  // the heights 6 A apart are clusters of their own
+    const Report report = make_report(f.net, {f.ensemble}, options);
+    ASSERT_EQ(report.verdict, Verdict::ambiguous) << report.advice;
+    ASSERT_EQ(report.clusters.size(), 4u);
+    SuggestOptions so;
+    so.count = 4;
+    so.range_given = true;
+    so.range_hi = 1000.0;
+    so.sigma_given = true;
+    so.sigma = 1.0;
+    const Suggestions s = suggest_pairs(f.net, {f.ensemble}, report, so);
+    ASSERT_EQ(s.picks.size(), 4u);
+    const int expected = second ? 2 : 1;
+    EXPECT_EQ(s.disagreement_picks, 3);
+    EXPECT_EQ(s.disagreement_done, expected);
+    EXPECT_EQ(s.switch_reason, SwitchReason::spread);
+    EXPECT_LT(s.switch_spread, switch_spread_sigmas * so.sigma);
+    for (int i = 0; i < 4; ++i) {
+      EXPECT_EQ(s.picks[i].rule, i < expected ? SuggestRule::disagreement : SuggestRule::linearized) << "pick " << i + 1;
+      if (i < expected) {
+        EXPECT_GE(s.picks[i].gain, switch_spread_sigmas * so.sigma);
+      }
+    }
+    // The first pick is a pair of label 5 (the one that moves), and the
+    // summary says why the rule changed.
+    EXPECT_TRUE(s.picks[0].a == 5 || s.picks[0].b == 5);
+    EXPECT_NE(s.rule_text.find("below 2.00 A: the models already agree"), std::string::npos) << s.rule_text;
+  }
+}
+
+// Two hinges: wing 4-5 turns about the axis 0-1, wing 6-7 about 2-3, and no
+// distance is redundant, so every model fits exactly and which one fits
+// "best" is rounding.
+struct Hinges {
+  Network net;
+  std::vector<std::vector<double>> models;
+};
+
+Hinges hinges() {
+  const Points shape = {{0, 0, 0}, {10, 1, 0}, {4, 9, 2}, {5, 3, 8}, {3, -8, 3}, {7, -4, -7}, {2, 14, 9}, {9, 12, 7}};
+  const std::vector<std::pair<int, int>> pairs = {{0, 1}, {0, 2}, {0, 3}, {1, 2}, {1, 3}, {2, 3},  // core
+                                                  {0, 4}, {1, 4}, {0, 5}, {1, 5}, {4, 5},          // wing about 0-1
+                                                  {2, 6}, {3, 6}, {2, 7}, {3, 7}, {6, 7}};         // wing about 2-3
+  Hinges h;
+  h.net = fixtures::network(shape, pairs, 1.0);
+  auto turn = [&](Points& p, int axis_a, int axis_b, std::initializer_list<int> moving, double angle) {
+    const Eigen::Vector3d o(p[axis_a][0], p[axis_a][1], p[axis_a][2]);
+    const Eigen::Vector3d axis = (Eigen::Vector3d(p[axis_b][0], p[axis_b][1], p[axis_b][2]) - o).normalized();
+    const Eigen::Matrix3d r = Eigen::AngleAxisd(angle, axis).toRotationMatrix();
+    for (int l : moving) {
+      const Eigen::Vector3d x = o + r * (Eigen::Vector3d(p[l][0], p[l][1], p[l][2]) - o);
+      p[l] = {x(0), x(1), x(2)};
+    }
+  };
+  std::mt19937_64 rng(17);
+  std::uniform_real_distribution<double> angle(-0.9, 0.9);
+  for (int m = 0; m < 30; ++m) {
+    Points p = shape;
+    turn(p, 0, 1, {4, 5}, angle(rng));
+    turn(p, 2, 3, {6, 7}, angle(rng));
+    h.models.push_back(fixtures::placed_copy(p, rng, 0.0, false));
+  }
+  return h;
+}
+
+TEST(Suggest, FreeMotionPicksDoNotHangOnTheBestModel) {
+  const Hinges h = hinges();
+  std::vector<std::pair<int, int>> first;
+  // The models in their order and reversed, and in each a different model
+  // made the best, as rounding could have made it.
+  for (const bool reversed : {false, true}) {
+    std::vector<std::vector<double>> models = h.models;
+    if (reversed) std::reverse(models.begin(), models.end());
+    const Ensemble e = fixtures::ensemble(models);
+    const Report base = make_report(h.net, {e}, Options{});
+    ASSERT_EQ(base.network.free_motions, 2);
+    ASSERT_EQ(base.network.dof, 0);
+    for (const int best : {0, 11, 23}) {
+      SCOPED_TRACE("reversed " + std::to_string(reversed) + ", best model " + std::to_string(best));
+      Report report = base;
+      for (ModelRow& m : report.models) m.chi2 = 1.0;
+      report.models[best].chi2 = 0.0;
+      report.best_model = best;
+      report.best_xyz = models[best];
+      SuggestOptions so;
+      so.count = 2;
+      so.range_given = true;
+      so.range_hi = 1000.0;
+      const Suggestions s = suggest_pairs(h.net, {e}, report, so);
+      ASSERT_EQ(s.picks.size(), 2u);
+      EXPECT_TRUE(s.best_arbitrary);
+      EXPECT_NE(s.rule_text.find("the best model is arbitrary"), std::string::npos) << s.rule_text;
+      EXPECT_EQ(s.free_motions_left, 0);
+      std::vector<std::pair<int, int>> picked;
+      for (const Suggestion& p : s.picks) {
+        EXPECT_EQ(p.rule, SuggestRule::free_motion);
+        picked.push_back({p.a, p.b});
+      }
+      if (first.empty()) first = picked;
+      EXPECT_EQ(picked, first);
+    }
+  }
+}
+
+TEST(Suggest, RangeFilterJudgesOnTheModelsNotTheBestOne) {
+  // Label 5 hangs on 0, 1 and 2; the best model (exact) has it up, the 39
+  // others (noisy) down: 3-5 is 2.2 A in the best model and 16.0 A in the
+  // others, 4-5 is 10.1 A and 4.2 A.
+  const Flip f = flip_ensemble();
+  std::mt19937_64 rng(5);
+  std::vector<std::vector<double>> models{fixtures::placed_copy(f.up, rng, 0.0, false)};
+  for (int m = 1; m < 40; ++m) models.push_back(fixtures::placed_copy(f.down, rng, 0.05, false));
+  const Ensemble e = fixtures::ensemble(models);
+  const Report report = make_report(f.net, {e}, Options{});
+  ASSERT_EQ(report.best_model, 0);
+  ASSERT_EQ(report.good_models, 40);
+  struct Case {
+    double lo, hi;
+    int kept_a;  // the one candidate kept: 3-5 or 4-5
+  };
+  // Cases: the best model's 3-5 in range but not the models' (refused), and
+  // its 4-5 out of range but the models' in (accepted); then the converse.
+  for (const Case& c : {Case{1.0, 5.0, 4}, Case{10.0, 20.0, 3}}) {
+    SuggestOptions so;
+    so.count = 2;
+    so.range_given = true;
+    so.range_lo = c.lo;
+    so.range_hi = c.hi;
+    const Suggestions s = suggest_pairs(f.net, {e}, report, so);
+    EXPECT_EQ(s.candidates, 2);
+    EXPECT_EQ(s.in_range, 1) << c.lo << "-" << c.hi;
+    ASSERT_EQ(s.picks.size(), 1u);
+    const Suggestion& p = s.picks[0];
+    EXPECT_EQ(p.a, c.kept_a);
+    EXPECT_EQ(p.b, 5);
+    EXPECT_TRUE(p.d_best < c.lo || p.d_best > c.hi) << p.d_best;
+    EXPECT_NEAR(p.d_median, distance_of(f.down, c.kept_a, 5), 0.3);
+    EXPECT_GE(p.d_p10, c.lo);
+    EXPECT_LE(p.d_p90, c.hi);
+    const std::string t = suggest_tsv(s, f.net);
+    EXPECT_NE(t.find("\td_median_A\td_p10_A\td_p90_A\t"), std::string::npos);
+  }
+}
+
+TEST(Suggest, EveryCandidateOnceAndNoneBetweenKnownLabels) {
+  const Points cube = fixtures::cube();
+  std::vector<std::pair<int, int>> pairs;
+  for (int l = 1; l < 9; ++l) {
+    for (int k = 1; k <= 4 && l - k >= 0; ++k) pairs.push_back({l - k, l});
+  }
+  Network net = fixtures::network(cube, pairs, 1.5);
+  net.pairs.push_back(net.pairs[3]);  // a pair listed twice is one pair
+  // Three known labels: no hard pairs appended, as a caller might build the
+  // network, and still no known-known pair may come up.
+  for (int l : {0, 4, 8}) {
+    net.labels[l].known = true;
+    net.labels[l].x = cube[l][0];
+    net.labels[l].y = cube[l][1];
+    net.labels[l].z = cube[l][2];
+  }
+  const Ensemble e = fixtures::copies(cube, 15, 0.3);
+  const Report report = make_report(net, {e}, Options{});
+  SuggestOptions so;
+  so.count = 100;
+  so.range_given = true;
+  so.range_hi = 1000.0;
+  const Suggestions s = suggest_pairs(net, {e}, report, so);
+  EXPECT_EQ(s.candidates, 36 - 26 - 1);  // 36 pairs, 26 measured, and 0-8 between known labels
+  EXPECT_EQ(static_cast<int>(s.picks.size()), s.in_range);
+  std::set<std::pair<int, int>> seen;
+  for (const Suggestion& p : s.picks) {
+    EXPECT_LT(p.a, p.b);
+    EXPECT_TRUE(seen.insert({p.a, p.b}).second) << p.a << "-" << p.b << " twice";
+    EXPECT_FALSE(net.labels[p.a].known && net.labels[p.b].known) << p.a << "-" << p.b;
+    for (const Pair& q : net.pairs) EXPECT_FALSE(std::min(q.a, q.b) == p.a && std::max(q.a, q.b) == p.b);
+  }
+}
+
+TEST(Suggest, SumsCountOnlyDeterminedLabelsAndImprovesOnlyFallingOnes) {
+  const Network net = fixtures::network(six, hinge_pairs);
+  const Ensemble e = fixtures::copies(six, 20, 0.01);
+  const Report report = make_report(net, {e}, Options{});
+  SuggestOptions so;
+  so.count = 3;
+  so.range_given = true;
+  so.range_hi = 1000.0;
+  const Suggestions s = suggest_pairs(net, {e}, report, so);
+  ASSERT_EQ(s.picks.size(), 3u);
+  // Labels 4 and 5 turn about the hinge: only 0-3 count, and the sum is
+  // what the label table gives them.
+  EXPECT_EQ(s.determined_labels, 4);
+  EXPECT_EQ(s.left_out_labels, 2);
+  double table = 0.0;
+  for (const LabelRow& l : report.labels) {
+    if (!l.flexible) table += l.sigma_lin * l.sigma_lin;
+  }
+  EXPECT_NEAR(s.sum_sigma_lin2, table, 1e-6 * table);
+  EXPECT_LE(s.sum_sigma_lin2_final, s.sum_sigma_lin2);
+  // The free-motion pick fixes 4 and 5: they come first, from no precision.
+  const Suggestion& first = s.picks[0];
+  ASSERT_EQ(first.rule, SuggestRule::free_motion);
+  ASSERT_GE(first.improved.size(), first.fixed_labels.size());
+  for (std::size_t k = 0; k < first.fixed_labels.size(); ++k) {
+    EXPECT_EQ(first.improved[k], first.fixed_labels[k]);
+    EXPECT_TRUE(std::isinf(first.improved_before[k]));
+    EXPECT_TRUE(std::isfinite(first.improved_after[k]));
+  }
+  for (const Suggestion& p : s.picks) {
+    for (std::size_t k = p.fixed_labels.size(); k < p.improved.size(); ++k) {
+      EXPECT_GE(p.improved_before[k] - p.improved_after[k], improved_min_drop) << "label " << p.improved[k];
+    }
+  }
+  EXPECT_NE(suggest_summary(s, report, net, "job_suggest.tsv").find("over the 4 labels determined now (2 moving"),
+            std::string::npos);
+}
+
+TEST(Suggest, SummaryWrapsTheImprovedLabelsAndHidesGainsAtANearlySingularModel) {
+  Network net;
+  for (int l = 0; l < 14; ++l) net.labels.push_back({1001 + l, false, true, 0.0, 0.0, 0.0});
+  Report report;
+  Suggestions s;
+  s.made = true;
+  s.requested = 1;
+  s.sigma = 1.5;
+  s.range_hi = 60.0;
+  s.determined_labels = 14;
+  Suggestion p;
+  p.a = 0;
+  p.b = 1;
+  p.number_a = 1001;
+  p.number_b = 1002;
+  p.rule = SuggestRule::linearized;
+  p.gain = 1033027.0;
+  for (int l = 0; l < 12; ++l) {
+    p.improved.push_back(l + 2);
+    p.improved_before.push_back(inf);
+    p.improved_after.push_back(1.0);
+    p.fixed_labels.push_back(l + 2);
+  }
+  s.picks.push_back(p);
+  for (const bool singular : {false, true}) {
+    s.near_singular = singular;
+    s.condition_number = singular ? 3e12 : 1e5;
+    const std::string text = suggest_summary(s, report, net, "job_suggest.tsv");
+    std::size_t start = 0;
+    while (start < text.size()) {
+      const std::size_t end = text.find('\n', start);
+      EXPECT_LE(end - start, 80u) << text.substr(start, end - start);
+      start = end + 1;
+    }
+    // Every label is listed, wrapped onto more lines.
+    for (int l = 2; l < 14; ++l) EXPECT_NE(text.find(std::to_string(1001 + l) + "(fixed)"), std::string::npos) << l;
+    EXPECT_EQ(text.find("1033027") == std::string::npos, singular);
+    EXPECT_EQ(text.find("nearly singular") != std::string::npos, singular);
+    const std::string t = suggest_tsv(s, net);
+    EXPECT_EQ(t.find("\tNA\tsum_sigma_lin2_drop_A2\t") != std::string::npos, singular) << t;
+  }
+}
+
+TEST(Suggest, ALabelInThePlaneOfItsPartnersMakesTheModelNearlySingular) {
+  // Label 5 on 0, 1 and 2 only, 0.1 mA off their plane in the best model:
+  // its height is all but free there.
+  const Flip f = flip_ensemble();
+  Points flat = f.up;
+  flat[5][2] = 1e-4;
+  SuggestOptions so;
+  so.count = 1;
+  so.range_given = true;
+  so.range_hi = 1000.0;
+  for (const bool degenerate : {false, true}) {
+    const Points& shape = degenerate ? flat : f.up;
+    const Network net = fixtures::network(shape, {{0, 1}, {0, 2}, {0, 3}, {0, 4}, {1, 2}, {1, 3}, {1, 4}, {2, 3},
+                                                  {2, 4}, {3, 4}, {0, 5}, {1, 5}, {2, 5}});
+    const Ensemble e = fixtures::copies(shape, 12, 0.0);
+    const Report report = make_report(net, {e}, Options{});
+    const Suggestions s = suggest_pairs(net, {e}, report, so);
+    EXPECT_EQ(s.near_singular, degenerate) << s.condition_number;
+  }
 }
 
 TEST(Suggest, SameSuggestionsWhateverTheThreadCount) {

@@ -2,6 +2,8 @@
 
 #include <Eigen/Dense>
 #include <algorithm>
+#include <array>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -13,6 +15,7 @@
 
 #include "report/analysis/parallel.hpp"
 #include "report/analysis/rigidity.hpp"
+#include "report/analysis/statistics.hpp"
 
 namespace quorlance::report {
 
@@ -56,13 +59,30 @@ void mirror_lower(Eigen::MatrixXd& m) {
   }
 }
 
-// A^T A for A with n columns, in fixed column blocks of the lower triangle.
+// The lower triangle of an n x n product, tile by tile: tile(i, j, h, w)
+// fills the block at rows i, columns j. Tiles of a fixed size keep every sum
+// the same whatever the number of threads, and keep the product's packing
+// buffers small: a thread working on a whole column block packs a panel of
+// megabytes, and fifteen of them at once doubled the peak memory.
+template <class Tile>
+void lower_tiles(Eigen::Index n, int threads, const Tile& tile) {
+  const int blocks = block_count(n);
+  std::vector<std::pair<int, int>> tiles;
+  for (int j = 0; j < blocks; ++j) {
+    for (int i = j; i < blocks; ++i) tiles.push_back({i, j});
+  }
+  parallel_for(static_cast<int>(tiles.size()), threads, [&](int t) {
+    const Eigen::Index i = tiles[at(t)].first * block_width, j = tiles[at(t)].second * block_width;
+    tile(i, j, std::min(block_width, n - i), std::min(block_width, n - j));
+  });
+}
+
+// A^T A for A with n columns.
 Eigen::MatrixXd gram_of_columns(const Eigen::MatrixXd& a, int threads) {
   const Eigen::Index n = a.cols();
   Eigen::MatrixXd out(n, n);
-  parallel_for(block_count(n), threads, [&](int k) {
-    const Eigen::Index j = k * block_width, w = std::min(block_width, n - j);
-    out.block(j, j, n - j, w).noalias() = a.middleCols(j, n - j).transpose() * a.middleCols(j, w);
+  lower_tiles(n, threads, [&](Eigen::Index i, Eigen::Index j, Eigen::Index h, Eigen::Index w) {
+    out.block(i, j, h, w).noalias() = a.middleCols(i, h).transpose() * a.middleCols(j, w);
   });
   mirror_lower(out);
   return out;
@@ -72,9 +92,8 @@ Eigen::MatrixXd gram_of_columns(const Eigen::MatrixXd& a, int threads) {
 Eigen::MatrixXd gram_of_rows(const Eigen::MatrixXd& g, int threads) {
   const Eigen::Index n = g.rows();
   Eigen::MatrixXd out(n, n);
-  parallel_for(block_count(n), threads, [&](int k) {
-    const Eigen::Index j = k * block_width, w = std::min(block_width, n - j);
-    out.block(j, j, n - j, w).noalias() = g.middleRows(j, n - j) * g.middleRows(j, w).transpose();
+  lower_tiles(n, threads, [&](Eigen::Index i, Eigen::Index j, Eigen::Index h, Eigen::Index w) {
+    out.block(i, j, h, w).noalias() = g.middleRows(i, h) * g.middleRows(j, w).transpose();
   });
   mirror_lower(out);
   return out;
@@ -125,26 +144,26 @@ bool rigid_pseudo_inverse(const Network& net, const std::vector<int>& rows, cons
     k.block<3, 3>(3 * p.b, 3 * p.a) -= b;
     largest = std::max(largest, w2);
   }
-  Eigen::LLT<Eigen::MatrixXd> llt(k);
+  // Factorized in place: the factor takes the storage of K.
+  Eigen::LLT<Eigen::Ref<Eigen::MatrixXd>> llt(k);
   if (llt.info() != Eigen::Success) return false;
   // The factor's smallest pivot against the largest weight: a nearly
   // singular K (a best model in a degenerate shape) goes to the pivoted QR.
-  const Eigen::VectorXd pivots = llt.matrixLLT().diagonal();
+  const Eigen::VectorXd pivots = k.diagonal();
   if (!(pivots.minCoeff() * pivots.minCoeff() > 1e-12 * std::max(1.0, largest))) return false;
-  k = Eigen::MatrixXd();
   // X = L^-1 by column blocks; (K + U U^T)^-1 = X^T X.
-  const Eigen::MatrixXd& l = llt.matrixLLT();
   Eigen::MatrixXd x = Eigen::MatrixXd::Zero(n, n);
   parallel_for(block_count(n), threads, [&](int b) {
     const Eigen::Index j = b * block_width, w = std::min(block_width, n - j);
     auto xb = x.block(j, j, n - j, w);
     xb.setIdentity();
-    l.block(j, j, n - j, n - j).triangularView<Eigen::Lower>().solveInPlace(xb);
+    k.block(j, j, n - j, n - j).triangularView<Eigen::Lower>().solveInPlace(xb);
   });
+  k = Eigen::MatrixXd();
   kp.resize(n, n);
-  parallel_for(block_count(n), threads, [&](int b) {
-    const Eigen::Index j = b * block_width, w = std::min(block_width, n - j);
-    kp.block(j, j, n - j, w).noalias() = x.block(j, j, n - j, n - j).transpose() * x.block(j, j, n - j, w);
+  // X is lower triangular: the rows above i hold nothing in columns i on.
+  lower_tiles(n, threads, [&](Eigen::Index i, Eigen::Index j, Eigen::Index h, Eigen::Index w) {
+    kp.block(i, j, h, w).noalias() = x.block(i, i, n - i, h).transpose() * x.block(i, j, n - i, w);
   });
   mirror_lower(kp);
   kp.noalias() -= u * u.transpose();
@@ -224,11 +243,77 @@ Eigen::VectorXd DesignState::frame_fixed(const Eigen::VectorXd& x) const {
   return x - motions_ * (frame_solve_ * x);
 }
 
+Eigen::MatrixXd DesignState::uncounted_zeroed(const Eigen::MatrixXd& m) const {
+  Eigen::MatrixXd out = m;
+  for (std::size_t l = 0; l < counted_.size(); ++l) {
+    if (counted_[l] == 0) out.middleRows(static_cast<Eigen::Index>(3 * l), 3).setZero();
+  }
+  return out;
+}
+
 void DesignState::null_space_changed() {
   pn_ = null_;
   if (pn_.cols() > 0) pn_.noalias() -= motions_ * (frame_solve_ * null_);
-  e_.noalias() = c_.transpose() * pn_;
-  f_.noalias() = pn_.transpose() * pn_;
+  if (counted_.empty()) {
+    e_.noalias() = c_.transpose() * pn_;
+    f_.noalias() = pn_.transpose() * pn_;
+  } else {
+    const Eigen::MatrixXd mpn = uncounted_zeroed(pn_);
+    e_.noalias() = c_.transpose() * mpn;
+    f_.noalias() = pn_.transpose() * mpn;
+  }
+}
+
+void DesignState::count_only(const std::vector<char>& mask) {
+  const bool all = std::all_of(mask.begin(), mask.end(), [](char c) { return c != 0; });
+  if (all && counted_.empty()) return;
+  counted_ = all ? std::vector<char>() : mask;
+  if (counted_.empty()) {
+    s_ = gram_of_columns(c_, threads_);
+  } else {
+    // S = (M C)^T (M C) from the counted rows only.
+    std::vector<Eigen::Index> rows;
+    for (std::size_t l = 0; l < counted_.size(); ++l) {
+      if (counted_[l] == 0) continue;
+      for (Eigen::Index k = 0; k < 3; ++k) rows.push_back(static_cast<Eigen::Index>(3 * l) + k);
+    }
+    Eigen::MatrixXd mc(static_cast<Eigen::Index>(rows.size()), c_.cols());
+    for (std::size_t i = 0; i < rows.size(); ++i) mc.row(static_cast<Eigen::Index>(i)) = c_.row(rows[i]);
+    s_ = gram_of_columns(mc, threads_);
+  }
+  sum_ = 0.0;
+  for (std::size_t l = 0; l < per_label_.size(); ++l) {
+    if (counted(static_cast<int>(l))) sum_ += per_label_[l];
+  }
+  null_space_changed();
+}
+
+double DesignState::largest_pseudo_inverse_eigenvalue() const {
+  const Eigen::Index n = kp_.rows();
+  if (n == 0) return 0.0;
+  // A fixed start with a part along every direction, in any practical case.
+  Eigen::VectorXd x(n);
+  for (Eigen::Index i = 0; i < n; ++i) {
+    const double t = 0.7548776662 * static_cast<double>(i + 1);
+    x(i) = 1.0 + (t - std::floor(t));
+  }
+  x.normalize();
+  Eigen::VectorXd y(n);
+  double lambda = 0.0;
+  for (int it = 0; it < 100; ++it) {
+    parallel_for(block_count(n), threads_, [&](int b) {
+      const Eigen::Index j = b * block_width, w = std::min(block_width, n - j);
+      y.segment(j, w).noalias() = kp_.middleRows(j, w) * x;
+    });
+    const double next = x.dot(y);
+    const double norm = y.norm();
+    if (!(norm > 0.0)) return 0.0;
+    x = y / norm;
+    const bool settled = it > 0 && std::fabs(next - lambda) <= 1e-3 * std::fabs(next);
+    lambda = next;
+    if (settled) break;
+  }
+  return lambda;
 }
 
 double DesignState::quad(const Eigen::MatrixXd& m, int a, int b, const Eigen::Vector3d& u) const {
@@ -269,9 +354,11 @@ double DesignState::loss_if_removed(int a, int b, const Eigen::Vector3d& u, doub
 }
 
 void DesignState::low_rank_update(const Eigen::MatrixXd& uk, const Eigen::MatrixXd& vk) {
-  // C' = C + U V^T, S' = C'^T C' = S + V (U^T C) + (C^T U) V^T + V (U^T U) V^T.
-  const Eigen::MatrixXd ctu = c_.transpose() * uk;
-  const Eigen::MatrixXd utu = uk.transpose() * uk;
+  // C' = C + U V^T, S' = C'^T M C' = S + V (U^T M C) + (C^T M U) V^T + V (U^T M U) V^T.
+  Eigen::MatrixXd masked;
+  const Eigen::MatrixXd& um = counted_.empty() ? uk : (masked = uncounted_zeroed(uk));
+  const Eigen::MatrixXd ctu = c_.transpose() * um;
+  const Eigen::MatrixXd utu = um.transpose() * um;
   const Eigen::MatrixXd v_utu = vk * utu;
   s_.noalias() += vk * ctu.transpose();
   s_.noalias() += ctu * vk.transpose();
@@ -284,7 +371,7 @@ void DesignState::low_rank_update(const Eigen::MatrixXd& uk, const Eigen::Matrix
   for (std::size_t l = 0; l < per_label_.size(); ++l) {
     const auto i = static_cast<Eigen::Index>(3 * l);
     per_label_[l] = std::max(per_label_[l] + (uk.middleRows(i, 3).cwiseProduct(pv.middleRows(i, 3))).sum(), 0.0);
-    sum_ += per_label_[l];
+    if (counted(static_cast<int>(l))) sum_ += per_label_[l];
   }
 }
 
@@ -405,6 +492,84 @@ double median(std::vector<double> v) {
   return v.size() % 2 == 1 ? v[h] : 0.5 * (v[h - 1] + v[h]);
 }
 
+// At most disagreement_models of the models (sorted by chi2), evenly spaced
+// in that order from the best: a picture of all of them, every basin in
+// proportion, where the very best few may all sit in one.
+std::vector<int> spread_sample(const std::vector<int>& sorted) {
+  const std::size_t n = sorted.size(), k = at(disagreement_models);
+  if (n <= k) return sorted;
+  std::vector<int> out;
+  for (std::size_t i = 0; i < k; ++i) out.push_back(sorted[i * n / k]);
+  return out;
+}
+
+// The q-quantile of v, linear between the order statistics at q (n - 1);
+// v is reordered.
+double quantile(std::vector<double>& v, double q) {
+  const double pos = q * static_cast<double>(v.size() - 1);
+  const auto k = static_cast<std::size_t>(std::floor(pos));
+  std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(k), v.end());
+  const double lo = v[k];
+  const double frac = pos - static_cast<double>(k);
+  if (!(frac > 0.0) || k + 1 >= v.size()) return lo;
+  const double hi = *std::min_element(v.begin() + static_cast<std::ptrdiff_t>(k + 1), v.end());
+  return lo + frac * (hi - lo);
+}
+
+// The largest eigenvalue of K = sum over the rows of w^2 r r^T, by power
+// iteration from a fixed start (the rows are cheap to apply).
+double largest_eigenvalue(const Network& net, const std::vector<int>& rows, const std::vector<double>& weights,
+                          const double* xyz, int labels) {
+  const Eigen::Index n = 3 * labels;
+  if (n == 0 || rows.empty()) return 0.0;
+  std::vector<Eigen::Vector3d> units;
+  for (int p : rows) units.push_back(unit(xyz, net.pairs[at(p)].a, net.pairs[at(p)].b));
+  Eigen::VectorXd x(n), y(n);
+  for (Eigen::Index i = 0; i < n; ++i) {
+    const double t = 0.5698402910 * static_cast<double>(i + 1);
+    x(i) = 1.0 + (t - std::floor(t));
+  }
+  x.normalize();
+  double lambda = 0.0;
+  for (int it = 0; it < 100; ++it) {
+    y.setZero();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      const Pair& p = net.pairs[at(rows[i])];
+      if (p.a == p.b) continue;
+      const Eigen::Vector3d& u = units[i];
+      const double w2 = weights[i] * weights[i];
+      const double r = w2 * (u.dot(x.segment<3>(3 * p.a)) - u.dot(x.segment<3>(3 * p.b)));
+      y.segment<3>(3 * p.a) += r * u;
+      y.segment<3>(3 * p.b) -= r * u;
+    }
+    const double next = x.dot(y);
+    const double norm = y.norm();
+    if (!(norm > 0.0)) return 0.0;
+    x = y / norm;
+    const bool settled = it > 0 && std::fabs(next - lambda) <= 1e-3 * std::fabs(next);
+    lambda = next;
+    if (settled) break;
+  }
+  return lambda;
+}
+
+std::string one_decimal(double v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f", v);
+  return text;
+}
+
+std::string two_decimals(double v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f", v);
+  return text;
+}
+
+std::string picks_text(int from, int to) {  // 1-based, inclusive
+  return from == to ? "pick " + std::to_string(from)
+                    : "picks " + std::to_string(from) + (to == from + 1 ? " and " : "-") + std::to_string(to);
+}
+
 std::string label_list(const Network& net, const std::vector<int>& labels) {
   std::string s;
   for (std::size_t i = 0; i < labels.size(); ++i) {
@@ -423,6 +588,7 @@ Suggestions suggest_pairs(const Network& net, const std::vector<Ensemble>& ensem
   const int labels = static_cast<int>(net.labels.size());
   Suggestions out;
   out.requested = options.count;
+  out.good_models = report.good_models;
 
   std::vector<const double*> models;
   for (const Ensemble& e : ensembles) {
@@ -460,7 +626,20 @@ Suggestions suggest_pairs(const Network& net, const std::vector<Ensemble>& ensem
     std::iota(fit.begin(), fit.end(), 0);
   }
   DesignState state = design_at(net, report.rigidity_rows, weights, xyz, report.network.rank, fit, threads);
+  // Labels that move in a free motion have no precision: the sums leave them out.
+  std::vector<char> determined(at(labels), 1);
+  if (state.null_dimension() > 6) {
+    const std::vector<bool> flexible = flexible_labels(state.null_space(), xyz.data(), labels);
+    for (int l = 0; l < labels; ++l) determined[at(l)] = flexible[at(l)] ? 0 : 1;
+    state.count_only(determined);
+  }
+  out.determined_labels = static_cast<int>(std::count(determined.begin(), determined.end(), 1));
+  out.left_out_labels = labels - out.determined_labels;
   out.sum_sigma_lin2 = state.sum_sigma_lin2();
+  out.sum_sigma_lin2_final = out.sum_sigma_lin2;
+  out.condition_number = largest_eigenvalue(net, report.rigidity_rows, weights, xyz.data(), labels) *
+                         state.largest_pseudo_inverse_eigenvalue();
+  out.near_singular = !(out.condition_number <= near_singular_condition);
 
   out.loss_if_dropped.assign(report.pairs.size(), nan);
   for (std::size_t p = 0; p < report.pairs.size(); ++p) {
@@ -481,8 +660,34 @@ Suggestions suggest_pairs(const Network& net, const std::vector<Ensemble>& ensem
   }
   out.made = true;
 
+  // The models that judge: the good ones; without a degree of freedom every
+  // model that reaches the data fits it exactly, so those that fit (which of
+  // them fits "best" is rounding); else the best few.
+  const std::vector<int> good = by_chi2(report, true);
+  const std::vector<int> all = by_chi2(report, false);
+  const int dof = report.network.dof;
+  out.best_arbitrary = dof <= 0;
+  std::vector<int> judging = spread_sample(good);
+  if (static_cast<int>(judging.size()) < disagreement_min_models && dof <= 0) {
+    out.judging_chi2 = chi2_limit(report.options.alpha, 1);
+    std::vector<int> fitting;
+    for (int m : all) {
+      if (report.models[at(m)].chi2 <= out.judging_chi2) fitting.push_back(m);
+    }
+    judging = spread_sample(fitting);
+    out.judging_fit = static_cast<int>(judging.size()) >= disagreement_min_models;
+  }
+  if (static_cast<int>(judging.size()) < disagreement_min_models) {
+    out.judging_fit = false;
+    judging.assign(all.begin(), all.begin() + std::min<std::ptrdiff_t>(all.size(), disagreement_min_models));
+  }
+  const std::vector<int>& expecting = good.empty() ? judging : good;
+  std::vector<const double*> judging_models;
+  for (int m : judging) judging_models.push_back(models[at(m)]);
+  out.judging_models = static_cast<int>(judging.size());
+
   // Candidates: label pairs the network does not hold, in label-table order,
-  // whose distance in the best model is measurable.
+  // not both known, whose distance over the judging models is measurable.
   std::set<std::pair<int, int>> held;
   std::vector<std::vector<int>> partners(at(labels));
   for (const Pair& p : net.pairs) {
@@ -492,86 +697,76 @@ Suggestions suggest_pairs(const Network& net, const std::vector<Ensemble>& ensem
       partners[at(p.b)].push_back(p.a);
     }
   }
-  std::vector<Candidate> candidates;
+  std::vector<std::pair<int, int>> open;
   for (int a = 0; a < labels; ++a) {
     for (int b = a + 1; b < labels; ++b) {
-      if (held.count({a, b}) != 0) continue;
-      ++out.candidates;
-      const double d = distance(xyz.data(), a, b);
-      if (!(d >= out.range_lo && d <= out.range_hi && d > 0.0)) continue;
-      candidates.push_back({a, b, d, unit(xyz.data(), a, b)});
+      if (held.count({a, b}) != 0 || (net.labels[at(a)].known && net.labels[at(b)].known)) continue;
+      open.push_back({a, b});
     }
   }
-  out.in_range = static_cast<int>(candidates.size());
-
-  // The models that judge the disagreement, and those the expected distance comes from.
-  const std::vector<int> good = by_chi2(report, true);
-  const std::vector<int> all = by_chi2(report, false);
-  std::vector<int> judging(good.begin(), good.begin() + std::min<std::ptrdiff_t>(good.size(), disagreement_models));
-  if (static_cast<int>(judging.size()) < disagreement_min_models) {
-    judging.assign(all.begin(), all.begin() + std::min<std::ptrdiff_t>(all.size(), disagreement_min_models));
+  out.candidates = static_cast<int>(open.size());
+  std::vector<std::array<double, 3>> over_models(open.size());  // p10, median, p90
+  constexpr int pairs_per_task = 256;
+  parallel_for(static_cast<int>((open.size() + pairs_per_task - 1) / pairs_per_task), threads, [&](int k) {
+    std::vector<double> d(judging_models.size());
+    const std::size_t end = std::min(open.size(), at(k + 1) * pairs_per_task);
+    for (std::size_t i = at(k) * pairs_per_task; i < end; ++i) {
+      for (std::size_t m = 0; m < judging_models.size(); ++m) d[m] = distance(judging_models[m], open[i].first, open[i].second);
+      over_models[i] = {quantile(d, range_quantile), quantile(d, 0.5), quantile(d, 1.0 - range_quantile)};
+    }
+  });
+  std::vector<Candidate> candidates;
+  std::vector<std::array<double, 3>> candidate_range;
+  for (std::size_t i = 0; i < open.size(); ++i) {
+    const auto [a, b] = open[i];
+    const auto& q = over_models[i];
+    const double d = distance(xyz.data(), a, b);
+    if (!(q[0] >= out.range_lo && q[2] <= out.range_hi && q[1] > 0.0 && d > 0.0)) continue;
+    candidates.push_back({a, b, d, unit(xyz.data(), a, b)});
+    candidate_range.push_back(q);
   }
-  const std::vector<int>& expecting =
-      good.empty() ? judging : good;
-  std::vector<const double*> judging_models;
-  for (int m : judging) judging_models.push_back(models[at(m)]);
-  out.judging_models = static_cast<int>(judging.size());
+  over_models = std::vector<std::array<double, 3>>();
+  out.in_range = static_cast<int>(candidates.size());
 
   const bool alternatives = verdict == Verdict::ambiguous || verdict == Verdict::not_converged;
   out.disagreement_picks = alternatives ? std::max(1, static_cast<int>(report.clusters.size()) - 1) : 0;
   const int free_motions = report.network.free_motions;
-  const int planned = std::min(out.disagreement_picks, options.count);
-  if (free_motions > 0) {
-    out.rule_text = "The distances leave " + std::to_string(free_motions) + " free internal motion" +
-                    (free_motions == 1 ? "" : "s") +
-                    ": the first picks each remove one (the pair raises the rigidity rank), of those the pair that "
-                    "leaves the smallest predicted sum of sigma_lin^2; any further pick lowers that sum most, a local "
-                    "prediction at the best model. Models of a network with free motions cannot be trusted: measure "
-                    "these pairs, run again and ask again.";
-  } else if (alternatives) {
-    out.rule_text = std::string("Verdict ") + name(verdict) + " with " + std::to_string(report.clusters.size()) +
-                    " clusters: discrete alternatives remain, which a linear prediction at one model cannot see. " +
-                    (planned == 1 ? std::string("The first pick is the pair ")
-                                  : "The first " + std::to_string(planned) + " picks (one per cluster beyond the first, at most " +
-                                        "the " + std::to_string(options.count) + " asked for) are the pairs ") +
-                    "the " + std::to_string(out.judging_models) +
-                    " best-fitting models disagree on most, each pick conditioning the others (a Gaussian update over "
-                    "those models); any further pick lowers the predicted sum of sigma_lin^2 most, a local prediction at "
-                    "the best model.";
-  } else if (verdict == Verdict::underdetermined) {
-    out.rule_text = "No distance is redundant (" + std::to_string(report.network.dof) +
-                    " degrees of freedom): every pick is the pair that most lowers the predicted sum of sigma_lin^2 "
-                    "(a rank-1 update of K+ at the best model: a local prediction), and each pick adds a check.";
-  } else {
-    out.rule_text = "The labels are determined: every pick is the pair that most lowers the predicted sum of "
-                    "sigma_lin^2 (a rank-1 update of K+ at the best model: a local prediction of the precision "
-                    "after the pair).";
-  }
 
   std::unique_ptr<Disagreement> disagreement;
-  if (out.disagreement_picks > 0 && !candidates.empty() && !judging_models.empty()) {
+  if ((out.disagreement_picks > 0 || free_motions > 0) && !candidates.empty() && !judging_models.empty()) {
     disagreement = std::make_unique<Disagreement>(judging_models, candidates, out.sigma, threads);
   }
   std::vector<char> taken(candidates.size(), 0);
-  int disagreement_done = 0;
   bool free_phase = free_motions > 0;
+  bool disagreeing = disagreement != nullptr && out.disagreement_picks > 0;
+  const double switch_sd = switch_spread_sigmas * out.sigma;
   const double w = 1.0 / out.sigma;
   std::vector<double> value(candidates.size());
   const int n_candidates = static_cast<int>(candidates.size());
+  std::vector<double> disagreement_sd;  // of the disagreement picks, in order
+  int first_disagreement = 0;           // 1-based order of the first one
+
+  // The largest conditioned variance among the candidates not taken, and where.
+  auto largest_variance = [&](const std::vector<char>* raising) {
+    const std::vector<double>& v = disagreement->variance();
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+      value[i] = taken[i] || (raising != nullptr && (*raising)[i] == 0) ? nan : v[i];
+    }
+    return first_largest(value);
+  };
 
   for (int pick = 0; pick < options.count; ++pick) {
     SuggestRule rule = SuggestRule::linearized;
     int chosen = -1;
     double gain = 0.0;
     if (free_phase && state.null_dimension() > 6) {
-      // The smallest sum after, among the pairs that remove a free motion.
+      // Of the pairs that remove a free motion, the one the models disagree on most.
+      std::vector<char> raising(candidates.size(), 0);
       parallel_for(n_candidates, threads, [&](int i) {
         const Candidate& c = candidates[at(i)];
-        value[at(i)] = taken[at(i)] || state.outside_row_space(c.a, c.b, c.u) <= raises_rank_limit
-                           ? nan
-                           : -state.sum_after(c.a, c.b, c.u, w);
+        raising[at(i)] = !taken[at(i)] && state.outside_row_space(c.a, c.b, c.u) > raises_rank_limit ? 1 : 0;
       }, 64);
-      chosen = first_largest(value);
+      chosen = disagreement ? largest_variance(&raising) : -1;
       if (chosen >= 0) {
         rule = SuggestRule::free_motion;
         gain = 1.0;
@@ -580,14 +775,27 @@ Suggestions suggest_pairs(const Network& net, const std::vector<Ensemble>& ensem
         free_phase = false;
       }
     }
-    if (chosen < 0 && disagreement && disagreement_done < out.disagreement_picks) {
-      const std::vector<double>& v = disagreement->variance();
-      for (std::size_t i = 0; i < candidates.size(); ++i) value[i] = taken[i] ? nan : v[i];
-      chosen = first_largest(value);
-      if (chosen >= 0) {
+    if (chosen < 0 && disagreeing) {
+      const int best = largest_variance(nullptr);
+      const double sd = best >= 0 ? std::sqrt(value[at(best)]) : nan;
+      if (best < 0) {
+        out.switch_reason = SwitchReason::candidates;
+        disagreeing = false;
+      } else if (out.disagreement_done >= out.disagreement_picks) {
+        out.switch_reason = SwitchReason::planned;
+        out.switch_spread = sd;
+        disagreeing = false;
+      } else if (!(sd >= switch_sd)) {
+        out.switch_reason = SwitchReason::spread;
+        out.switch_spread = sd;
+        disagreeing = false;
+      } else {
+        chosen = best;
         rule = SuggestRule::disagreement;
-        gain = std::sqrt(value[at(chosen)]);
-        ++disagreement_done;
+        gain = sd;
+        if (out.disagreement_done == 0) first_disagreement = pick + 1;
+        ++out.disagreement_done;
+        disagreement_sd.push_back(sd);
       }
     }
     if (chosen < 0) {
@@ -610,6 +818,9 @@ Suggestions suggest_pairs(const Network& net, const std::vector<Ensemble>& ensem
     s.number_b = net.labels[at(c.b)].number;
     s.rule = rule;
     s.d_best = c.d;
+    s.d_p10 = candidate_range[at(chosen)][0];
+    s.d_median = candidate_range[at(chosen)][1];
+    s.d_p90 = candidate_range[at(chosen)][2];
     double sum = 0.0, sq = 0.0;
     for (int m : expecting) sum += distance(models[at(m)], c.a, c.b);
     s.expected = expecting.empty() ? nan : sum / static_cast<double>(expecting.size());
@@ -619,32 +830,42 @@ Suggestions suggest_pairs(const Network& net, const std::vector<Ensemble>& ensem
     s.gain = gain;
     s.sum_sigma_lin2_before = state.sum_sigma_lin2();
     const std::vector<double> before = state.sigma_lin2();
+    std::vector<char> counted_before(at(labels));
+    for (int l = 0; l < labels; ++l) counted_before[at(l)] = state.counted(l) ? 1 : 0;
     const bool frees = state.outside_row_space(c.a, c.b, c.u) > raises_rank_limit;
     std::vector<bool> flexible_before;
     if (frees) flexible_before = flexible_labels(state.null_space(), xyz.data(), labels);
     state.add(c.a, c.b, c.u, w);
-    if (disagreement && disagreement_done < out.disagreement_picks) disagreement->condition(chosen);
+    if (disagreement && (free_phase || disagreeing) && pick + 1 < options.count) disagreement->condition(chosen);
     s.sum_sigma_lin2_after = state.sum_sigma_lin2();
     s.free_motions_after = std::max(0, state.null_dimension() - 6);
     if (frees) {
       std::vector<bool> flexible_after(at(labels), false);
       if (s.free_motions_after > 0) flexible_after = flexible_labels(state.null_space(), xyz.data(), labels);
+      std::vector<char> counted_after(at(labels));
       for (int l = 0; l < labels; ++l) {
         if (flexible_before[at(l)] && !flexible_after[at(l)]) s.fixed_labels.push_back(l);
+        counted_after[at(l)] = flexible_after[at(l)] ? 0 : 1;
       }
+      // The labels it fixes count from here on.
+      if (!s.fixed_labels.empty()) state.count_only(counted_after);
     }
     partners[at(c.a)].push_back(c.b);
     partners[at(c.b)].push_back(c.a);
-    // The labels it improves most: those it fixes first, then by the drop in sigma_lin.
+    // The labels it fixes, then those determined before whose sigma_lin it lowers most.
+    for (int l : s.fixed_labels) {
+      s.improved.push_back(l);
+      s.improved_before.push_back(inf);
+      s.improved_after.push_back(std::sqrt(state.sigma_lin2()[at(l)]));
+    }
     std::vector<std::pair<double, int>> drops;
     for (int l = 0; l < labels; ++l) {
-      const bool fixed_now = std::find(s.fixed_labels.begin(), s.fixed_labels.end(), l) != s.fixed_labels.end();
+      if (counted_before[at(l)] == 0) continue;
       const double drop = std::sqrt(before[at(l)]) - std::sqrt(state.sigma_lin2()[at(l)]);
-      drops.push_back({fixed_now ? inf : drop, l});
+      if (drop >= improved_min_drop) drops.push_back({drop, l});
     }
     std::stable_sort(drops.begin(), drops.end(), [](const auto& x, const auto& y) { return x.first > y.first; });
     for (std::size_t i = 0; i < drops.size() && static_cast<int>(i) < improved_shown; ++i) {
-      if (!(drops[i].first > 0.0)) break;
       const int l = drops[i].second;
       s.improved.push_back(l);
       s.improved_before.push_back(std::sqrt(before[at(l)]));
@@ -652,6 +873,95 @@ Suggestions suggest_pairs(const Network& net, const std::vector<Ensemble>& ensem
     }
     out.picks.push_back(std::move(s));
   }
+  out.sum_sigma_lin2_final = 0.0;
+  for (int l = 0; l < labels; ++l) {
+    if (determined[at(l)] != 0) out.sum_sigma_lin2_final += state.sigma_lin2()[at(l)];
+  }
+
+  // Why the picks follow the rules they do.
+  const int n_picks = static_cast<int>(out.picks.size());
+  std::string judges;
+  if (out.judging_fit || good.size() >= at(disagreement_min_models)) {
+    const std::size_t pool = out.judging_fit ? at(std::count_if(report.models.begin(), report.models.end(), [&](const ModelRow& m) { return m.chi2 <= out.judging_chi2; }))
+                                             : good.size();
+    const std::string kind = out.judging_fit ? " models that fit" : " good models";
+    judges = pool > judging.size() ? std::to_string(judging.size()) + " of the " + std::to_string(pool) + kind +
+                                         " (evenly spaced in chi2)"
+                                   : std::to_string(judging.size()) + kind;
+  } else {
+    judges = std::to_string(judging.size()) + " best-fitting models";
+  }
+  std::string text;
+  const std::string linearized_rule =
+      "the pair that most lowers the predicted sum of sigma_lin^2 over the determined labels (a rank-1 update of K+ "
+      "at the best model: a local prediction)";
+  if (free_motions > 0) {
+    text = "The distances leave " + std::to_string(free_motions) + " free internal motion" +
+           (free_motions == 1 ? "" : "s") +
+           ": the first picks each remove one (the pair raises the rigidity rank), of those the pair the " + judges +
+           " disagree on most, conditioned on the picks before it, so that the choice does not hang on one model; "
+           "any further pick is " +
+           linearized_rule +
+           ". Models of a network with free motions cannot be trusted: measure these pairs, run again and ask again.";
+  } else if (alternatives) {
+    text = std::string("Verdict ") + name(verdict) + " with " + std::to_string(report.clusters.size()) +
+           " clusters: discrete alternatives remain, which a linear prediction at one model cannot see. Up to " +
+           std::to_string(out.disagreement_picks) + " pick" + (out.disagreement_picks == 1 ? "" : "s") +
+           " (one per cluster beyond the first) go to the pairs the " + judges +
+           " disagree on most, each conditioning the others (a Gaussian update over those models), while the "
+           "largest conditioned spread left is at least " +
+           one_decimal(switch_spread_sigmas) + " sigma (" + two_decimals(switch_sd) + " A); then each pick is " +
+           linearized_rule + ".";
+    const int done = out.disagreement_done;
+    std::string by;
+    if (done > 0) {
+      std::string sds;
+      for (std::size_t i = 0; i < disagreement_sd.size(); ++i) sds += (i ? ", " : "") + two_decimals(disagreement_sd[i]);
+      by = " " + std::string(1, static_cast<char>(std::toupper(picks_text(first_disagreement, first_disagreement + done - 1)[0]))) +
+           picks_text(first_disagreement, first_disagreement + done - 1).substr(1) + " by disagreement (sd " + sds + " A)";
+    }
+    switch (out.switch_reason) {
+      case SwitchReason::spread:
+        text += done > 0 ? by + "; then the largest spread left is " + two_decimals(out.switch_spread) + " A, below " +
+                               two_decimals(switch_sd) +
+                               " A: the models already agree on every other pair, and the rest go by the linearized "
+                               "rule."
+                         : " The largest spread over the models is " + two_decimals(out.switch_spread) + " A, below " +
+                               two_decimals(switch_sd) +
+                               " A: the models already agree on every candidate, and every pick goes by the "
+                               "linearized rule.";
+        break;
+      case SwitchReason::planned:
+        text += by + ", one per cluster beyond the first; the rest by the linearized rule (largest spread left " +
+                two_decimals(out.switch_spread) + " A).";
+        break;
+      case SwitchReason::candidates:
+        text += done > 0 ? by + "; no candidate is left." : "";
+        break;
+      case SwitchReason::none:
+        text += done > 0 ? by + "." : "";
+        break;
+    }
+    if (verdict == Verdict::not_converged && report.good_models < few_good_models) {
+      text += " Only " + std::to_string(report.good_models) + " good model" + (report.good_models == 1 ? "" : "s") +
+              ": the search, not the distances, holds the result back. Run more models first (runs of the same "
+              "network can be pooled); pairs picked from so few models may do no better than any others.";
+    }
+  } else if (verdict == Verdict::underdetermined) {
+    text = "No distance is redundant (" + std::to_string(dof) + " degrees of freedom): every pick is " +
+           linearized_rule + ", and each pick adds a check.";
+  } else {
+    text = "The labels are determined: every pick is " + linearized_rule + ".";
+  }
+  if (out.best_arbitrary) {
+    text += " chi2 has no degree of freedom (" + std::to_string(dof) +
+            "): every model that reaches the data fits it exactly, so the best model is arbitrary; the measurable "
+            "range" +
+            (free_motions > 0 ? std::string(" and the free-motion picks use ") : std::string(" uses ")) + "the " +
+            judges + (out.judging_fit ? " (chi2 <= " + two_decimals(out.judging_chi2) + ")" : "") +
+            ", and the linearized figures are predictions at one of them.";
+  }
+  (void)n_picks;
 
   out.free_motions_left = std::max(0, state.null_dimension() - 6);
   if (out.free_motions_left > 0) {
@@ -664,15 +974,16 @@ Suggestions suggest_pairs(const Network& net, const std::vector<Ensemble>& ensem
       out.still_flexible.push_back(l);
       out.pairs_needed.push_back(std::max(1, 3 - distinct));
     }
-    out.rule_text += " " + std::to_string(out.free_motions_left) + " free motion" +
-                     (out.free_motions_left == 1 ? " remains" : "s remain") + " after the picks (label" +
-                     (out.still_flexible.size() == 1 ? " " : "s ") + label_list(net, out.still_flexible) +
-                     "): at least " + std::to_string(out.free_motions_left) + " more pair" +
-                     (out.free_motions_left == 1 ? " is" : "s are") + " needed" +
-                     (out.range_blocks_free_motion ? ", and no pair in the measurable range removes "
-                                                     "them: widen it with --range"
-                                                   : "") +
-                     ".";
+    text += ' ';
+    text += std::to_string(out.free_motions_left) + " free motion" +
+            (out.free_motions_left == 1 ? " remains" : "s remain") + " after the picks (label" +
+            (out.still_flexible.size() == 1 ? " " : "s ") + label_list(net, out.still_flexible) + "): at least " +
+            std::to_string(out.free_motions_left) + " more pair" + (out.free_motions_left == 1 ? " is" : "s are") +
+            " needed" +
+            (out.range_blocks_free_motion ? ", and no pair in the measurable range removes "
+                                            "them: widen it with --range"
+                                          : "") +
+            ".";
     // A label with fewer than two partners needs two pairs or more: no single pick fixes it.
     std::vector<int> short_of;
     int needed = 0;
@@ -682,13 +993,14 @@ Suggestions suggest_pairs(const Network& net, const std::vector<Ensemble>& ensem
       needed = out.pairs_needed[i];
     }
     if (!short_of.empty()) {
-      out.rule_text += " No single pair fixes label" + std::string(short_of.size() == 1 ? " " : "s ") +
-                       label_list(net, short_of) + ": " +
-                       (short_of.size() == 1 ? "it needs " + std::to_string(needed) + " more pairs"
-                                             : std::string("each needs 2 or 3 more pairs")) +
-                       " to labels of the rigid part.";
+      text += " No single pair fixes label" + std::string(short_of.size() == 1 ? " " : "s ") +
+              label_list(net, short_of) + ": " +
+              (short_of.size() == 1 ? "it needs " + std::to_string(needed) + " more pairs"
+                                    : std::string("each needs 2 or 3 more pairs")) +
+              " to labels of the rigid part.";
     }
   }
+  out.rule_text = text;
   out.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   return out;
 }

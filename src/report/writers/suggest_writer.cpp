@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -56,7 +57,10 @@ const char* gain_unit(SuggestRule rule) {
   return "";
 }
 
-std::string gain_text(const Suggestion& p) {
+bool hidden(const Suggestions& s, const Suggestion& p) { return figures_withheld(s, p); }
+
+std::string gain_text(const Suggestions& s, const Suggestion& p) {
+  if (hidden(s, p)) return "--";
   switch (p.rule) {
     case SuggestRule::free_motion: return "1 motion";
     case SuggestRule::disagreement: return "sd " + fixed_or_na(p.gain, 1) + " A";
@@ -68,13 +72,28 @@ std::string gain_text(const Suggestion& p) {
   return "";
 }
 
+const char* switch_name(SwitchReason r) {
+  switch (r) {
+    case SwitchReason::none: return "none";
+    case SwitchReason::spread: return "spread";
+    case SwitchReason::planned: return "planned";
+    case SwitchReason::candidates: return "candidates";
+  }
+  return "";
+}
+
 std::string pair_text(const PairRow& p) { return std::to_string(p.number_a) + "-" + std::to_string(p.number_b); }
 
 }  // namespace
 
+bool figures_withheld(const Suggestions& s, const Suggestion& p) {
+  return s.near_singular && p.rule == SuggestRule::linearized;
+}
+
 std::string suggest_tsv(const Suggestions& s, const Network& net) {
   std::string t =
-      "label_a\tlabel_b\torder\trule\td_best_A\texpected_A\tspread_A\tsigma_A\tgain\tgain_unit\t"
+      "label_a\tlabel_b\torder\trule\td_best_A\td_median_A\td_p10_A\td_p90_A\texpected_A\tspread_A\tsigma_A\tgain\t"
+      "gain_unit\t"
       "sum_sigma_lin2_before_A2\tsum_sigma_lin2_after_A2\tfree_motions_after\timproved_labels\t"
       "sigma_lin_before_A\tsigma_lin_after_A\tfixed_labels\n";
   for (std::size_t i = 0; i < s.picks.size(); ++i) {
@@ -86,11 +105,13 @@ std::string suggest_tsv(const Suggestions& s, const Network& net) {
       after.push_back(fixed_or_na(p.improved_after[k], 4));
     }
     for (int l : p.fixed_labels) fixed.push_back(number(net, l));
+    const bool na = hidden(s, p);
     t += std::to_string(p.number_a) + "\t" + std::to_string(p.number_b) + "\t" + std::to_string(i + 1) + "\t" +
-         name(p.rule) + "\t" + fixed_or_na(p.d_best, 4) + "\t" + fixed_or_na(p.expected, 4) + "\t" +
-         fixed_or_na(p.spread, 4) + "\t" + fixed_or_na(p.sigma, 4) + "\t" + fixed_or_na(p.gain, 6) + "\t" +
-         gain_unit(p.rule) + "\t" + fixed_or_na(p.sum_sigma_lin2_before, 4) + "\t" +
-         fixed_or_na(p.sum_sigma_lin2_after, 4) + "\t" + std::to_string(p.free_motions_after) + "\t" +
+         name(p.rule) + "\t" + fixed_or_na(p.d_best, 4) + "\t" + fixed_or_na(p.d_median, 4) + "\t" +
+         fixed_or_na(p.d_p10, 4) + "\t" + fixed_or_na(p.d_p90, 4) + "\t" + fixed_or_na(p.expected, 4) + "\t" +
+         fixed_or_na(p.spread, 4) + "\t" + fixed_or_na(p.sigma, 4) + "\t" + (na ? "NA" : fixed_or_na(p.gain, 6)) +
+         "\t" + gain_unit(p.rule) + "\t" + (na ? "NA" : fixed_or_na(p.sum_sigma_lin2_before, 4)) + "\t" +
+         (na ? "NA" : fixed_or_na(p.sum_sigma_lin2_after, 4)) + "\t" + std::to_string(p.free_motions_after) + "\t" +
          joined(improved, ",") + "\t" + joined(before, ",") + "\t" + joined(after, ",") + "\t" + joined(fixed, ",") +
          "\n";
   }
@@ -110,9 +131,10 @@ std::string suggest_summary(const Suggestions& s, const Report& r, const Network
     out += wrap("  ", "Assumed uncertainty " + fixed_or_na(s.sigma, 2) + " A (" +
                           (s.sigma_given ? "--sigma" : "the median of the measured pairs") +
                           "); measurable range " + fixed_or_na(s.range_lo, 1) + "-" + fixed_or_na(s.range_hi, 1) +
-                          " A (" + (s.range_given ? "--range" : "the measured distances") + "): " +
-                          std::to_string(s.in_range) + " of " + std::to_string(s.candidates) +
-                          " unmeasured pairs in range.");
+                          " A (" + (s.range_given ? "--range" : "the measured distances") +
+                          "), a pair's median and central 80 % over the " + std::to_string(s.judging_models) +
+                          " judging models inside it: " + std::to_string(s.in_range) + " of " +
+                          std::to_string(s.candidates) + " unmeasured pairs in range.");
     out += wrap("  ", s.rule_text);
     if (s.picks.empty()) {
       out += "  No pair in the measurable range is left to suggest.\n";
@@ -130,22 +152,44 @@ std::string suggest_summary(const Suggestions& s, const Report& r, const Network
         const std::string expected = fixed_or_na(p.expected, 1) + "+-" + fixed_or_na(p.spread, 1);
         const quorlance::CLocaleScope c_locale;
         char line[256];
-        // Labels that do not fit in the line are left to the TSV file.
-        for (;;) {
-          std::snprintf(line, sizeof line, "  %5zu  %-13s  %-12s  %10s  %8s  %-9s  %s\n", i + 1, pair.c_str(),
-                        name(p.rule), expected.c_str(), fixed_or_na(p.d_best, 1).c_str(), gain_text(p).c_str(),
-                        joined(improved, ",").c_str());
-          if (std::string(line).size() <= width + 1 || improved.empty()) break;
-          improved.pop_back();
+        std::snprintf(line, sizeof line, "  %5zu  %-13s  %-12s  %10s  %8s  %-9s", i + 1, pair.c_str(), name(p.rule),
+                      expected.c_str(), fixed_or_na(p.d_best, 1).c_str(), gain_text(s, p).c_str());
+        // Every label is listed; what does not fit wraps under the column,
+        // or under the pair when a label is too wide for the column.
+        const std::vector<std::string> items = improved.empty() ? std::vector<std::string>{"-"} : improved;
+        std::size_t indent = std::strlen(line) + 2;
+        for (std::size_t k = 0; k < items.size(); ++k) {
+          if (indent + items[k].size() + 1 > width) indent = 9;
         }
-        out += line;
+        std::string current = std::string(line) + "  ";
+        for (std::size_t k = 0; k < items.size(); ++k) {
+          const std::string piece = items[k] + (k + 1 < items.size() ? "," : "");
+          if (current.size() + piece.size() > width && current.find_first_not_of(' ') != std::string::npos) {
+            out += current.substr(0, current.find_last_not_of(' ') + 1) + "\n";
+            current = std::string(indent, ' ');
+          }
+          current += piece;
+        }
+        out += current + "\n";
       }
-      const Suggestion& last = s.picks.back();
-      out += wrap("  ", "Predicted sum of sigma_lin^2 over the labels: " + fixed_or_na(s.sum_sigma_lin2, 2) +
-                            " A^2 now, " + fixed_or_na(last.sum_sigma_lin2_after, 2) +
-                            " A^2 with these pairs (a local prediction at the best model, assuming each is measured "
-                            "to its sigma; " + std::to_string(last.free_motions_after) + " free motion" +
-                            (last.free_motions_after == 1 ? "" : "s") + " left).");
+      if (s.near_singular) {
+        out += wrap("  ", "The best model is nearly singular (condition number of K " + general_or_na(s.condition_number) +
+                              ", beyond " + general_or_na(near_singular_condition) +
+                              "): a linear prediction at it says nothing, so the linearized gains and sums are shown as "
+                              "-- (NA in the file).");
+      } else {
+        const std::string over =
+            s.left_out_labels == 0
+                ? "over the " + std::to_string(s.determined_labels) + " labels"
+                : "over the " + std::to_string(s.determined_labels) + " labels determined now (" +
+                      std::to_string(s.left_out_labels) + " moving in a free motion left out: they have no precision "
+                      "before their motion is removed)";
+        out += wrap("  ", "Predicted sum of sigma_lin^2 " + over + ": " + fixed_or_na(s.sum_sigma_lin2, 2) +
+                              " A^2 now, " + fixed_or_na(s.sum_sigma_lin2_final, 2) +
+                              " A^2 with these pairs (a local prediction at the best model, assuming each is measured "
+                              "to its sigma; " + std::to_string(s.picks.back().free_motions_after) + " free motion" +
+                              (s.picks.back().free_motions_after == 1 ? "" : "s") + " left).");
+      }
     }
   }
   // Which measurements matter most: the largest predicted loss if dropped.
@@ -194,10 +238,33 @@ std::string suggest_json(const Suggestions& s, const Report& r, const Network& n
   o += std::to_string(s.in_range);
   key("judging_models");
   o += std::to_string(s.judging_models);
+  key("judging_fit");
+  o += s.judging_fit ? "true" : "false";
+  key("best_arbitrary");
+  o += s.best_arbitrary ? "true" : "false";
   key("disagreement_picks");
   o += std::to_string(s.disagreement_picks);
+  key("disagreement_done");
+  o += std::to_string(s.disagreement_done);
+  key("switch_reason");
+  o += std::string("\"") + switch_name(s.switch_reason) + "\"";
+  key("switch_spread_A");
+  o += s.switch_reason == SwitchReason::none || s.switch_reason == SwitchReason::candidates ? "null"
+                                                                                            : json_number(s.switch_spread);
+  key("switch_spread_limit_A");
+  o += json_number(switch_spread_sigmas * s.sigma);
+  key("determined_labels");
+  o += std::to_string(s.determined_labels);
+  key("left_out_labels");
+  o += std::to_string(s.left_out_labels);
+  key("condition_number");
+  o += json_number(s.condition_number);
+  key("near_singular");
+  o += s.near_singular ? "true" : "false";
   key("sum_sigma_lin2_A2");
-  o += json_number(s.sum_sigma_lin2);
+  o += s.near_singular ? "null" : json_number(s.sum_sigma_lin2);
+  key("sum_sigma_lin2_final_A2");
+  o += s.near_singular ? "null" : json_number(s.sum_sigma_lin2_final);
   key("free_motions_left");
   o += std::to_string(s.free_motions_left);
   key("range_blocks_free_motion");
@@ -240,11 +307,13 @@ std::string suggest_json(const Suggestions& s, const Report& r, const Network& n
     for (int l : p.fixed_labels) fixed.push_back(number(net, l));
     o += std::string(i ? "," : "") + "\n{\"order\":" + std::to_string(i + 1) + ",\"label_a\":" +
          std::to_string(p.number_a) + ",\"label_b\":" + std::to_string(p.number_b) + ",\"rule\":\"" + name(p.rule) +
-         "\",\"d_best_A\":" + json_number(p.d_best) + ",\"expected_A\":" + json_number(p.expected) +
+         "\",\"d_best_A\":" + json_number(p.d_best) + ",\"d_median_A\":" + json_number(p.d_median) +
+         ",\"d_p10_A\":" + json_number(p.d_p10) + ",\"d_p90_A\":" + json_number(p.d_p90) +
+         ",\"expected_A\":" + json_number(p.expected) +
          ",\"spread_A\":" + json_number(p.spread) + ",\"sigma_A\":" + json_number(p.sigma) +
-         ",\"gain\":" + json_number(p.gain) + ",\"gain_unit\":\"" + gain_unit(p.rule) +
-         "\",\"sum_sigma_lin2_before_A2\":" + json_number(p.sum_sigma_lin2_before) +
-         ",\"sum_sigma_lin2_after_A2\":" + json_number(p.sum_sigma_lin2_after) +
+         ",\"gain\":" + (hidden(s, p) ? "null" : json_number(p.gain)) + ",\"gain_unit\":\"" + gain_unit(p.rule) +
+         "\",\"sum_sigma_lin2_before_A2\":" + (hidden(s, p) ? "null" : json_number(p.sum_sigma_lin2_before)) +
+         ",\"sum_sigma_lin2_after_A2\":" + (hidden(s, p) ? "null" : json_number(p.sum_sigma_lin2_after)) +
          ",\"free_motions_after\":" + std::to_string(p.free_motions_after) + ",\"improved_labels\":" +
          list(improved) + ",\"sigma_lin_before_A\":" + list(before) + ",\"sigma_lin_after_A\":" + list(after) +
          ",\"fixed_labels\":" + list(fixed) + "}";
