@@ -516,6 +516,29 @@ double quantile(std::vector<double>& v, double q) {
   return lo + frac * (hi - lo);
 }
 
+// Whether the quantiles of v at range_quantile and 1 - range_quantile lie in
+// [lo, hi] and its median above 0, as quantile() would tell, mostly by
+// counting: only when an order statistic next to a quantile sits on the
+// wrong side of a bound does the quantile itself decide. v is reordered.
+bool in_range(std::vector<double>& v, double lo, double hi) {
+  const std::size_t n = v.size();
+  if (n == 0) return false;
+  std::size_t below = 0, above = 0, positive = 0;
+  for (const double x : v) {
+    below += x < lo ? 1 : 0;
+    above += x > hi ? 1 : 0;
+    positive += x > 0.0 ? 1 : 0;
+  }
+  if (positive < n - n / 2) return false;  // the median is 0
+  const auto k_lo = static_cast<std::size_t>(std::floor(range_quantile * static_cast<double>(n - 1)));
+  const auto k_hi = static_cast<std::size_t>(std::floor((1.0 - range_quantile) * static_cast<double>(n - 1)));
+  // v[i] < lo for the i < below of the sorted values; v[i] > hi for i >= n - above.
+  if (below >= k_lo + 2 || n - above <= k_hi) return false;
+  if (below == k_lo + 1 && !(quantile(v, range_quantile) >= lo)) return false;
+  if (n - above == k_hi + 1 && !(quantile(v, 1.0 - range_quantile) <= hi)) return false;
+  return true;
+}
+
 // The largest eigenvalue of K = sum over the rows of w^2 r r^T, by power
 // iteration from a fixed start (the rows are cheap to apply).
 double largest_eigenvalue(const Network& net, const std::vector<int>& rows, const std::vector<double>& weights,
@@ -705,27 +728,23 @@ Suggestions suggest_pairs(const Network& net, const std::vector<Ensemble>& ensem
     }
   }
   out.candidates = static_cast<int>(open.size());
-  std::vector<std::array<double, 3>> over_models(open.size());  // p10, median, p90
+  std::vector<char> measurable(open.size(), 0);
   constexpr int pairs_per_task = 256;
   parallel_for(static_cast<int>((open.size() + pairs_per_task - 1) / pairs_per_task), threads, [&](int k) {
     std::vector<double> d(judging_models.size());
     const std::size_t end = std::min(open.size(), at(k + 1) * pairs_per_task);
     for (std::size_t i = at(k) * pairs_per_task; i < end; ++i) {
       for (std::size_t m = 0; m < judging_models.size(); ++m) d[m] = distance(judging_models[m], open[i].first, open[i].second);
-      over_models[i] = {quantile(d, range_quantile), quantile(d, 0.5), quantile(d, 1.0 - range_quantile)};
+      measurable[i] = in_range(d, out.range_lo, out.range_hi) ? 1 : 0;
     }
   });
   std::vector<Candidate> candidates;
-  std::vector<std::array<double, 3>> candidate_range;
   for (std::size_t i = 0; i < open.size(); ++i) {
     const auto [a, b] = open[i];
-    const auto& q = over_models[i];
     const double d = distance(xyz.data(), a, b);
-    if (!(q[0] >= out.range_lo && q[2] <= out.range_hi && q[1] > 0.0 && d > 0.0)) continue;
+    if (measurable[i] == 0 || !(d > 0.0)) continue;
     candidates.push_back({a, b, d, unit(xyz.data(), a, b)});
-    candidate_range.push_back(q);
   }
-  over_models = std::vector<std::array<double, 3>>();
   out.in_range = static_cast<int>(candidates.size());
 
   const bool alternatives = verdict == Verdict::ambiguous || verdict == Verdict::not_converged;
@@ -818,9 +837,11 @@ Suggestions suggest_pairs(const Network& net, const std::vector<Ensemble>& ensem
     s.number_b = net.labels[at(c.b)].number;
     s.rule = rule;
     s.d_best = c.d;
-    s.d_p10 = candidate_range[at(chosen)][0];
-    s.d_median = candidate_range[at(chosen)][1];
-    s.d_p90 = candidate_range[at(chosen)][2];
+    std::vector<double> over;
+    for (const double* m : judging_models) over.push_back(distance(m, c.a, c.b));
+    s.d_p10 = quantile(over, range_quantile);
+    s.d_median = quantile(over, 0.5);
+    s.d_p90 = quantile(over, 1.0 - range_quantile);
     double sum = 0.0, sq = 0.0;
     for (int m : expecting) sum += distance(models[at(m)], c.a, c.b);
     s.expected = expecting.empty() ? nan : sum / static_cast<double>(expecting.size());
