@@ -24,10 +24,12 @@ all labels after the best superposition, mirror image allowed
 lowest-chi2 models when none is good) and the lowest-chi2 model. A comparison
 is one suggested chain against one random chain of the same P and Q, round by
 round; the suggested one wins when its figure is lower (a tie counts half).
+An experiment is one (P, Q); the noise seed matters far more than the
+program seed (2000 models find the same minima), hence more noise seeds.
 
     /usr/bin/python3 bench/suggest_round_trip.py BUILD WORKDIR
         [--networks ubq10:3,kia18:3,...]  NAME:K[:CONFIGURATIONS], default below
-        [--program-seeds 1,2,3] [--noise-seeds 1,2] [--draws 20] [--workers 4]
+        [--program-seeds 1,2] [--noise-seeds 1,2,3,4,5] [--draws 20] [--workers 4]
 
 BUILD is a build folder (BUILD/quorlance, BUILD/src/report/quorlance-report).
 Each run is one process on one core (--stream-thread off, --threads 1); at
@@ -203,42 +205,76 @@ def win(a, b):
     return 1.0 if a < b else 0.5 if a == b else 0.0
 
 
+def state_class(r):
+    """The state of an ensemble as the requirements group it."""
+    v = r["verdict"]
+    if v == "NOT_CONVERGED":
+        return f"NC, {'5 or more' if r['good'] >= 5 else 'under 5'} good"
+    return short(v)
+
+
+CLASS_ORDER = ["AMB", "DET", "NC, 5 or more good", "NC, under 5 good", "UND", "NO_FIT"]
+
+
 def table(results, networks, program_seeds, noise_seeds, draws):
-    lines = ["| network (K, models) | round | before: verdicts, good models (median) | suggested: median good / "
-             "best-χ² (Å), verdicts after | random: median good / best-χ² (Å), verdicts after | suggested better in "
-             "(median good / best-χ²) | rules of the picks |",
-             "|---|---|---|---|---|---|---|"]
-    summary = []
+    """One row per network, round and state before the round (the suggested chain's: what the report saw
+    when it made the round's picks); then the same pooled over the networks."""
+    header = ["| network (K, models) | round | before: state (experiments); good models | suggested: median good "
+              "/ best-χ² (Å), verdicts after | random: median good / best-χ² (Å), verdicts after | suggested "
+              "better in: median good / best-χ² (per experiment) | rules of the picks |",
+              "|---|---|---|---|---|---|---|"]
+    groups = {}
     for name, k, configurations in networks:
         for rnd in (1, 2):
-            s_runs, r_runs, wins_m, wins_b, before, before_good, rules = [], [], [], [], [], [], {}
             for p in program_seeds:
                 for q in noise_seeds:
                     base = results[key_of(("base", name, k, configurations, p, q, 0))]
                     s = results[key_of(("suggested", name, k, configurations, p, q, 0))]
-                    sr = s[f"round{rnd}"]
                     prior = base["round0"] if rnd == 1 else s["round1"]
-                    before.append(prior)
                     picks = base["round0"]["suggested"] if rnd == 1 else s["round1"].get("picks", [])
-                    for _, _, rule in picks:
-                        rules[rule] = rules.get(rule, 0) + 1
-                    s_runs.append(sr)
-                    for d in range(draws):
-                        r = results[key_of(("random", name, k, configurations, p, q, d))][f"round{rnd}"]
-                        r_runs.append(r)
-                        wins_m.append(win(sr["median_good"], r["median_good"]))
-                        wins_b.append(win(sr["best"], r["best"]))
-            goods = [b["good"] for b in before]
-            label = f"{name} ({k}, {configurations})" if rnd == 1 else ""
-            lines.append(
-                f"| {label} | {rnd} | {verdicts(before)}; {int(np.median(goods))} good | "
+                    randoms = [results[key_of(("random", name, k, configurations, p, q, d))][f"round{rnd}"]
+                               for d in range(draws)]
+                    groups.setdefault((name, k, configurations, rnd, state_class(prior)), []).append(
+                        (prior, picks, s[f"round{rnd}"], randoms))
+
+    def row(label, rnd, cls, items):
+        s_runs = [i[2] for i in items]
+        r_runs = [r for i in items for r in i[3]]
+        wins_m = [win(i[2]["median_good"], r["median_good"]) for i in items for r in i[3]]
+        wins_b = [win(i[2]["best"], r["best"]) for i in items for r in i[3]]
+        per = [100 * np.mean([win(i[2]["median_good"], r["median_good"]) for r in i[3]]) for i in items]
+        goods = [i[0]["good"] for i in items]
+        rules = {}
+        for i in items:
+            for _, _, rule in i[1]:
+                rules[rule] = rules.get(rule, 0) + 1
+        good_text = f"{min(goods)}" if min(goods) == max(goods) else f"{min(goods)}–{max(goods)}"
+        spread = f"{min(per):.0f} %" if len(per) == 1 else f"{min(per):.0f}–{max(per):.0f} %"
+        return (f"| {label} | {rnd} | {cls} ({len(items)}); {good_text} | "
                 f"**{median([r['median_good'] for r in s_runs]):.1f} / {median([r['best'] for r in s_runs]):.1f}**, "
                 f"{verdicts(s_runs)} | {median([r['median_good'] for r in r_runs]):.1f} / "
                 f"{median([r['best'] for r in r_runs]):.1f}, {verdicts(r_runs)} | "
-                f"**{100 * np.mean(wins_m):.0f} %** / {100 * np.mean(wins_b):.0f} % of {len(wins_m)} | "
-                + ", ".join(f"{n} {rule}" for rule, n in sorted(rules.items(), key=lambda x: -x[1])) + " |")
-            summary.append((name, k, configurations, rnd, np.mean(wins_m), np.mean(wins_b)))
-    return "\n".join(lines), summary
+                f"**{100 * np.mean(wins_m):.0f} %** / {100 * np.mean(wins_b):.0f} % of {len(wins_m)} ({spread}) | "
+                + (", ".join(f"{n} {rule}" for rule, n in sorted(rules.items(), key=lambda x: -x[1]))
+                   or "none: no suggestion under NO_FIT") + " |")
+
+    lines = list(header)
+    for name, k, configurations in networks:
+        first = True
+        for rnd in (1, 2):
+            for cls in CLASS_ORDER:
+                items = groups.get((name, k, configurations, rnd, cls))
+                if not items:
+                    continue
+                lines.append(row(f"{name} ({k}, {configurations})" if first else "", rnd, cls, items))
+                first = False
+    lines += ["", "Pooled over the networks:", ""] + header
+    for rnd in (1, 2):
+        for cls in CLASS_ORDER:
+            items = [i for (n, k, c, r, cl), v in groups.items() if r == rnd and cl == cls for i in v]
+            if items:
+                lines.append(row("all", rnd, cls, items))
+    return "\n".join(lines), groups
 
 
 def main():
@@ -246,8 +282,8 @@ def main():
     ap.add_argument("build")
     ap.add_argument("workdir")
     ap.add_argument("--networks", default=DEFAULT_NETWORKS)
-    ap.add_argument("--program-seeds", default="1,2,3")
-    ap.add_argument("--noise-seeds", default="1,2")
+    ap.add_argument("--program-seeds", default="1,2")
+    ap.add_argument("--noise-seeds", default="1,2,3,4,5")
     ap.add_argument("--draws", type=int, default=20)
     ap.add_argument("--workers", type=int, default=4)
     opt = ap.parse_args()

@@ -9,7 +9,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
-#include <limits>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -219,14 +218,10 @@ py::object suggestions_table(const ReportBox& b) {
   t["expected_A"] = column<double>(n, [&](std::size_t i) { return picks[i].expected; });
   t["spread_A"] = column<double>(n, [&](std::size_t i) { return picks[i].spread; });
   t["sigma_A"] = column<double>(n, [&](std::size_t i) { return picks[i].sigma; });
-  // Withheld figures are NaN, as the file has them NA.
-  auto shown = [&](std::size_t i, double v) {
-    return rp::figures_withheld(*b.suggestions, picks[i]) ? std::numeric_limits<double>::quiet_NaN() : v;
-  };
-  t["gain"] = column<double>(n, [&](std::size_t i) { return shown(i, picks[i].gain); });
+  t["gain"] = column<double>(n, [&](std::size_t i) { return picks[i].gain; });
   t["gain_unit"] = text_column(n, [&](std::size_t i) -> std::optional<std::string> { return gain_unit(picks[i].rule); });
-  t["sum_sigma_lin2_before_A2"] = column<double>(n, [&](std::size_t i) { return shown(i, picks[i].sum_sigma_lin2_before); });
-  t["sum_sigma_lin2_after_A2"] = column<double>(n, [&](std::size_t i) { return shown(i, picks[i].sum_sigma_lin2_after); });
+  t["sum_sigma_lin2_before_A2"] = column<double>(n, [&](std::size_t i) { return picks[i].sum_sigma_lin2_before; });
+  t["sum_sigma_lin2_after_A2"] = column<double>(n, [&](std::size_t i) { return picks[i].sum_sigma_lin2_after; });
   t["free_motions_after"] = column<int>(n, [&](std::size_t i) { return picks[i].free_motions_after; });
   auto texts = [&](auto&& items) {
     return text_column(n, [&](std::size_t i) -> std::optional<std::string> { return list_text(items(picks[i])); });

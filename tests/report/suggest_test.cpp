@@ -143,6 +143,41 @@ TEST(Suggest, RankRaisingUpdateEqualsAFreshFactorization) {
   EXPECT_NEAR(state.sum_sigma_lin2(), fresh.sum_sigma_lin2(), 1e-9);
 }
 
+TEST(Suggest, SumsOverTheCountedLabelsFollowTheUpdates) {
+  // The hinge's labels 4 and 5 left out of the sums: the predictions and the
+  // updates over labels 0-3 agree with a fresh factorization counted alike,
+  // for a pair that removes the free motion and for one that does not.
+  const Network net = fixtures::network(six, hinge_pairs);
+  const std::vector<double> xyz = flat(six);
+  const std::vector<int> fit = {0, 1, 2, 3};
+  const std::vector<char> counted = {1, 1, 1, 1, 0, 0};
+  DesignState state = design_at(net, all_rows(net), weights_of(net), xyz, 11, fit, 1);
+  state.count_only(counted);
+  const Eigen::Vector3d u = unit_between(six, 3, 5);
+  const double predicted = state.sum_after(3, 5, u, 0.5);
+  state.add(3, 5, u, 0.5);
+  Network more = net;
+  add_pair(more, six, 3, 5, 2.0);
+  DesignState fresh = design_at(more, all_rows(more), weights_of(more), xyz, 12, fit, 1);
+  fresh.count_only(counted);
+  EXPECT_NEAR(predicted, fresh.sum_sigma_lin2(), 1e-9);
+  EXPECT_NEAR(state.sum_sigma_lin2(), fresh.sum_sigma_lin2(), 1e-9);
+  double by_label = 0.0;
+  for (int l = 0; l < 4; ++l) by_label += fresh.sigma_lin2()[l];
+  EXPECT_NEAR(fresh.sum_sigma_lin2(), by_label, 1e-9);
+  // Now rigid: a pair inside it, predicted and added.
+  const Eigen::Vector3d v = unit_between(six, 2, 4);
+  ASSERT_LE(state.outside_row_space(2, 4, v), raises_rank_limit);
+  const double second = state.sum_after(2, 4, v, 0.5);
+  state.add(2, 4, v, 0.5);
+  add_pair(more, six, 2, 4, 2.0);
+  DesignState again = design_at(more, all_rows(more), weights_of(more), xyz, 12, fit, 1);
+  again.count_only(counted);
+  EXPECT_NEAR(second, again.sum_sigma_lin2(), 1e-9);
+  EXPECT_NEAR(state.sum_sigma_lin2(), again.sum_sigma_lin2(), 1e-9);
+  EXPECT_NEAR(state.loss_if_removed(2, 4, v, 0.5), again.loss_if_removed(2, 4, v, 0.5), 1e-9);
+}
+
 TEST(Suggest, RankOneUpdateEqualsAFreshFactorizationOnARigidNetwork) {
   const Points cube = fixtures::cube();
   std::vector<std::pair<int, int>> pairs = fixtures::all_pairs(9);
@@ -549,8 +584,10 @@ TEST(Suggest, SummaryWrapsTheImprovedLabelsAndHidesGainsAtANearlySingularModel) 
   }
   s.picks.push_back(p);
   for (const bool singular : {false, true}) {
+    // As the analysis leaves them at a nearly singular model.
     s.near_singular = singular;
     s.condition_number = singular ? 3e12 : 1e5;
+    s.picks[0].gain = singular ? std::numeric_limits<double>::quiet_NaN() : 1033027.0;
     const std::string text = suggest_summary(s, report, net, "job_suggest.tsv");
     std::size_t start = 0;
     while (start < text.size()) {
@@ -585,6 +622,20 @@ TEST(Suggest, ALabelInThePlaneOfItsPartnersMakesTheModelNearlySingular) {
     const Report report = make_report(net, {e}, Options{});
     const Suggestions s = suggest_pairs(net, {e}, report, so);
     EXPECT_EQ(s.near_singular, degenerate) << s.condition_number;
+    // Its linear figures are withheld, what the rigidity tells is not.
+    ASSERT_EQ(s.picks.size(), 1u);
+    const Suggestion& p = s.picks[0];
+    EXPECT_EQ(std::isnan(p.gain), degenerate);
+    EXPECT_EQ(std::isnan(p.sum_sigma_lin2_after), degenerate);
+    EXPECT_EQ(std::isnan(s.sum_sigma_lin2), degenerate);
+    EXPECT_EQ(p.improved.empty(), degenerate);
+    for (std::size_t i = 0; i < report.pairs.size(); ++i) {
+      if (report.pairs[i].status == PairStatus::unchecked) {
+        EXPECT_TRUE(std::isinf(s.loss_if_dropped[i]));
+      } else if (report.pairs[i].kind == PairKind::measured) {
+        EXPECT_EQ(std::isnan(s.loss_if_dropped[i]), degenerate);
+      }
+    }
   }
 }
 

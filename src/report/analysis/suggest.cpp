@@ -671,6 +671,8 @@ Suggestions suggest_pairs(const Network& net, const std::vector<Ensemble>& ensem
     out.loss_if_dropped[p] = row.status == PairStatus::unchecked
                                  ? inf
                                  : state.loss_if_removed(row.a, row.b, unit(xyz.data(), row.a, row.b), 1.0 / row.sigma);
+    // Withheld at a nearly singular model, but for the pairs nothing else holds.
+    if (out.near_singular && std::isfinite(out.loss_if_dropped[p])) out.loss_if_dropped[p] = nan;
   }
 
   const Verdict verdict = report.verdict;
@@ -898,6 +900,18 @@ Suggestions suggest_pairs(const Network& net, const std::vector<Ensemble>& ensem
   for (int l = 0; l < labels; ++l) {
     if (determined[at(l)] != 0) out.sum_sigma_lin2_final += state.sigma_lin2()[at(l)];
   }
+  if (out.near_singular) {
+    // A first-order figure at a nearly degenerate model says nothing: only
+    // what the rigidity itself tells (the labels a pick fixes) is kept.
+    out.sum_sigma_lin2 = out.sum_sigma_lin2_final = nan;
+    for (Suggestion& p : out.picks) {
+      if (p.rule == SuggestRule::linearized) p.gain = nan;
+      p.sum_sigma_lin2_before = p.sum_sigma_lin2_after = nan;
+      p.improved = p.fixed_labels;
+      p.improved_before.assign(p.fixed_labels.size(), inf);
+      p.improved_after.assign(p.fixed_labels.size(), nan);
+    }
+  }
 
   // Why the picks follow the rules they do.
   const int n_picks = static_cast<int>(out.picks.size());
@@ -978,8 +992,9 @@ Suggestions suggest_pairs(const Network& net, const std::vector<Ensemble>& ensem
     text += " chi2 has no degree of freedom (" + std::to_string(dof) +
             "): every model that reaches the data fits it exactly, so the best model is arbitrary; the measurable "
             "range" +
-            (free_motions > 0 ? std::string(" and the free-motion picks use ") : std::string(" uses ")) + "the " +
-            judges + (out.judging_fit ? " (chi2 <= " + two_decimals(out.judging_chi2) + ")" : "") +
+            (free_motions > 0 ? std::string(" and the free-motion picks use ") : std::string(" uses ")) +
+            (out.judging_fit ? "the models that fit (chi2 <= " + two_decimals(out.judging_chi2) + ")"
+                             : "the " + judges) +
             ", and the linearized figures are predictions at one of them.";
   }
   (void)n_picks;

@@ -57,10 +57,8 @@ const char* gain_unit(SuggestRule rule) {
   return "";
 }
 
-bool hidden(const Suggestions& s, const Suggestion& p) { return figures_withheld(s, p); }
-
-std::string gain_text(const Suggestions& s, const Suggestion& p) {
-  if (hidden(s, p)) return "--";
+std::string gain_text(const Suggestion& p) {
+  if (std::isnan(p.gain)) return "--";  // withheld
   switch (p.rule) {
     case SuggestRule::free_motion: return "1 motion";
     case SuggestRule::disagreement: return "sd " + fixed_or_na(p.gain, 1) + " A";
@@ -86,10 +84,6 @@ std::string pair_text(const PairRow& p) { return std::to_string(p.number_a) + "-
 
 }  // namespace
 
-bool figures_withheld(const Suggestions& s, const Suggestion& p) {
-  return s.near_singular && p.rule == SuggestRule::linearized;
-}
-
 std::string suggest_tsv(const Suggestions& s, const Network& net) {
   std::string t =
       "label_a\tlabel_b\torder\trule\td_best_A\td_median_A\td_p10_A\td_p90_A\texpected_A\tspread_A\tsigma_A\tgain\t"
@@ -105,13 +99,12 @@ std::string suggest_tsv(const Suggestions& s, const Network& net) {
       after.push_back(fixed_or_na(p.improved_after[k], 4));
     }
     for (int l : p.fixed_labels) fixed.push_back(number(net, l));
-    const bool na = hidden(s, p);
     t += std::to_string(p.number_a) + "\t" + std::to_string(p.number_b) + "\t" + std::to_string(i + 1) + "\t" +
          name(p.rule) + "\t" + fixed_or_na(p.d_best, 4) + "\t" + fixed_or_na(p.d_median, 4) + "\t" +
          fixed_or_na(p.d_p10, 4) + "\t" + fixed_or_na(p.d_p90, 4) + "\t" + fixed_or_na(p.expected, 4) + "\t" +
-         fixed_or_na(p.spread, 4) + "\t" + fixed_or_na(p.sigma, 4) + "\t" + (na ? "NA" : fixed_or_na(p.gain, 6)) +
-         "\t" + gain_unit(p.rule) + "\t" + (na ? "NA" : fixed_or_na(p.sum_sigma_lin2_before, 4)) + "\t" +
-         (na ? "NA" : fixed_or_na(p.sum_sigma_lin2_after, 4)) + "\t" + std::to_string(p.free_motions_after) + "\t" +
+         fixed_or_na(p.spread, 4) + "\t" + fixed_or_na(p.sigma, 4) + "\t" + fixed_or_na(p.gain, 6) +
+         "\t" + gain_unit(p.rule) + "\t" + fixed_or_na(p.sum_sigma_lin2_before, 4) + "\t" +
+         fixed_or_na(p.sum_sigma_lin2_after, 4) + "\t" + std::to_string(p.free_motions_after) + "\t" +
          joined(improved, ",") + "\t" + joined(before, ",") + "\t" + joined(after, ",") + "\t" + joined(fixed, ",") +
          "\n";
   }
@@ -153,7 +146,7 @@ std::string suggest_summary(const Suggestions& s, const Report& r, const Network
         const quorlance::CLocaleScope c_locale;
         char line[256];
         std::snprintf(line, sizeof line, "  %5zu  %-13s  %-12s  %10s  %8s  %-9s", i + 1, pair.c_str(), name(p.rule),
-                      expected.c_str(), fixed_or_na(p.d_best, 1).c_str(), gain_text(s, p).c_str());
+                      expected.c_str(), fixed_or_na(p.d_best, 1).c_str(), gain_text(p).c_str());
         // Every label is listed; what does not fit wraps under the column,
         // or under the pair when a label is too wide for the column.
         const std::vector<std::string> items = improved.empty() ? std::vector<std::string>{"-"} : improved;
@@ -175,8 +168,8 @@ std::string suggest_summary(const Suggestions& s, const Report& r, const Network
       if (s.near_singular) {
         out += wrap("  ", "The best model is nearly singular (condition number of K " + general_or_na(s.condition_number) +
                               ", beyond " + general_or_na(near_singular_condition) +
-                              "): a linear prediction at it says nothing, so the linearized gains and sums are shown as "
-                              "-- (NA in the file).");
+                              "): a linear prediction at it says nothing, so its gains, sums and sigma_lin are "
+                              "withheld (-- here, NA in the files); the labels a pick fixes are listed.");
       } else {
         const std::string over =
             s.left_out_labels == 0
@@ -262,9 +255,9 @@ std::string suggest_json(const Suggestions& s, const Report& r, const Network& n
   key("near_singular");
   o += s.near_singular ? "true" : "false";
   key("sum_sigma_lin2_A2");
-  o += s.near_singular ? "null" : json_number(s.sum_sigma_lin2);
+  o += json_number(s.sum_sigma_lin2);
   key("sum_sigma_lin2_final_A2");
-  o += s.near_singular ? "null" : json_number(s.sum_sigma_lin2_final);
+  o += json_number(s.sum_sigma_lin2_final);
   key("free_motions_left");
   o += std::to_string(s.free_motions_left);
   key("range_blocks_free_motion");
@@ -311,9 +304,9 @@ std::string suggest_json(const Suggestions& s, const Report& r, const Network& n
          ",\"d_p10_A\":" + json_number(p.d_p10) + ",\"d_p90_A\":" + json_number(p.d_p90) +
          ",\"expected_A\":" + json_number(p.expected) +
          ",\"spread_A\":" + json_number(p.spread) + ",\"sigma_A\":" + json_number(p.sigma) +
-         ",\"gain\":" + (hidden(s, p) ? "null" : json_number(p.gain)) + ",\"gain_unit\":\"" + gain_unit(p.rule) +
-         "\",\"sum_sigma_lin2_before_A2\":" + (hidden(s, p) ? "null" : json_number(p.sum_sigma_lin2_before)) +
-         ",\"sum_sigma_lin2_after_A2\":" + (hidden(s, p) ? "null" : json_number(p.sum_sigma_lin2_after)) +
+         ",\"gain\":" + json_number(p.gain) + ",\"gain_unit\":\"" + gain_unit(p.rule) +
+         "\",\"sum_sigma_lin2_before_A2\":" + json_number(p.sum_sigma_lin2_before) +
+         ",\"sum_sigma_lin2_after_A2\":" + json_number(p.sum_sigma_lin2_after) +
          ",\"free_motions_after\":" + std::to_string(p.free_motions_after) + ",\"improved_labels\":" +
          list(improved) + ",\"sigma_lin_before_A\":" + list(before) + ",\"sigma_lin_after_A\":" + list(after) +
          ",\"fixed_labels\":" + list(fixed) + "}";

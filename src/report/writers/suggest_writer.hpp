@@ -9,9 +9,6 @@
 
 namespace quorlance::report {
 
-// Whether a pick's gain and sums are withheld (NA): a linearized figure at a
-// nearly singular best model says nothing.
-bool figures_withheld(const Suggestions& s, const Suggestion& p);
 // S_suggest.tsv: a header line, then one row per suggestion in order.
 std::string suggest_tsv(const Suggestions& s, const Network& net);
 // The summary's section, at most 80 columns wide.
