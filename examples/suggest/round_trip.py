@@ -14,6 +14,11 @@ over the good models.
 
   /usr/bin/python3 round_trip.py QUORLANCE QUORLANCE_REPORT WORKDIR
         [--labels 24] [--extra 6] [--drop 0] [--k 3] [--draws 3] [--seed 1] [--configs 300]
+
+One network, one round, to watch the rules at work. The benchmark behind the
+figures of docs/suggest.md (networks from real structures, two rounds, many
+draws, program and noise seeds, random pairs from exactly the report's
+candidates) is bench/suggest_round_trip.py.
 """
 import argparse
 import csv

@@ -370,6 +370,17 @@ TEST(Suggest, DisagreementPicksStopWhenTheModelsAgree) {
     // summary says why the rule changed.
     EXPECT_TRUE(s.picks[0].a == 5 || s.picks[0].b == 5);
     EXPECT_NE(s.rule_text.find("below 2.00 A: the models already agree"), std::string::npos) << s.rule_text;
+    // The same on any number of threads.
+    so.threads = 1;
+    const Suggestions one = suggest_pairs(f.net, {f.ensemble}, report, so);
+    so.threads = 6;
+    const Suggestions six_threads = suggest_pairs(f.net, {f.ensemble}, report, so);
+    for (std::size_t i = 0; i < s.picks.size(); ++i) {
+      EXPECT_EQ(one.picks[i].a, six_threads.picks[i].a);
+      EXPECT_EQ(one.picks[i].b, six_threads.picks[i].b);
+      EXPECT_EQ(one.picks[i].gain, six_threads.picks[i].gain);
+      EXPECT_EQ(one.picks[i].d_p10, six_threads.picks[i].d_p10);
+    }
   }
 }
 
