@@ -32,6 +32,10 @@ program seed (2000 models find the same minima), hence more noise seeds.
         [--program-seeds 1,2] [--noise-seeds 1,2,3,4,5] [--draws 20] [--workers 4]
 
 BUILD is a build folder (BUILD/quorlance, BUILD/src/report/quorlance-report).
+The random chains depend on the rules only through the candidates, which the
+range filter decides; --fresh-picks runs round 0 and the suggested chains
+again (after a change of the rules) and keeps the random chains, checking
+that the candidates are the same.
 Each run is one process on one core (--stream-thread off, --threads 1); at
 most --workers run at once. Finished runs are kept in WORKDIR/results.json, so
 an interrupted benchmark goes on where it stopped. It prints the table of
@@ -154,7 +158,8 @@ def task(spec):
         # The report's own first K picks: the rule asked for K (the listing goes on past K by the same rules,
         # and its first K are exactly what --suggest K gives).
         r0["suggested"] = r0["picks"][:k]
-        r0["candidates"] = [(a, b) for a, b, _ in r0["picks"]]
+        # In label order: a random draw does not hang on the order the rules list them.
+        r0["candidates"] = sorted((a, b) for a, b, _ in r0["picks"])
         del r0["picks"]
         return spec[:7], {"round0": r0, "seconds": time.time() - start}
     sigma = base["round0"]["sigma"]
@@ -172,7 +177,7 @@ def task(spec):
     first = [tuple(pool[i]) for i in rng.choice(len(pool), size=min(k, len(pool)), replace=False)]
     added = measured(net, first, sigma, noise)
     r1 = run(tools, os.path.join(workdir, f"{tag}_r{draw}_1"), net, noise, added, configurations, seed, ALL_CANDIDATES)
-    pool1 = [(a, b) for a, b, _ in r1.get("picks", [])]
+    pool1 = sorted((a, b) for a, b, _ in r1.get("picks", []))
     del r1["picks"]
     second = [tuple(pool1[i]) for i in rng.choice(len(pool1), size=min(k, len(pool1)), replace=False)] if pool1 else []
     added2 = added + measured(net, second, sigma, noise)
@@ -286,6 +291,7 @@ def main():
     ap.add_argument("--noise-seeds", default="1,2,3,4,5")
     ap.add_argument("--draws", type=int, default=20)
     ap.add_argument("--workers", type=int, default=4)
+    ap.add_argument("--fresh-picks", action="store_true")
     opt = ap.parse_args()
     build = os.path.abspath(opt.build)
     tools = (os.path.join(build, "quorlance"), os.path.join(build, "src", "report", "quorlance-report"))
@@ -299,6 +305,10 @@ def main():
     noise_seeds = [int(x) for x in opt.noise_seeds.split(",")]
     store = os.path.join(workdir, "results.json")
     results = json.load(open(store)) if os.path.exists(store) else {}
+    before = {}
+    if opt.fresh_picks:
+        before = {k: v for k, v in results.items() if k.startswith("base|")}
+        results = {k: v for k, v in results.items() if k.startswith("random|")}
 
     def save():
         with open(store + ".tmp", "w") as f:
@@ -319,6 +329,9 @@ def main():
     bases = [("base", n, k, c, p, q, 0, tools, workdir, None) for n, k, c in networks for p in program_seeds
              for q in noise_seeds]
     run_all(bases)
+    for k, v in before.items():
+        if k in results and sorted(map(tuple, v["round0"]["candidates"])) != sorted(map(tuple, results[k]["round0"]["candidates"])):
+            sys.exit(f"{k}: the candidates differ from those the random chains were drawn from; run without --fresh-picks")
     chains = []
     for n, k, c in networks:
         for p in program_seeds:

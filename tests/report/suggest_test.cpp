@@ -615,7 +615,7 @@ TEST(Suggest, SummaryWrapsTheImprovedLabelsAndHidesGainsAtANearlySingularModel) 
   }
 }
 
-TEST(Suggest, ALabelInThePlaneOfItsPartnersMakesTheModelNearlySingular) {
+TEST(Suggest, ALabelInThePlaneOfItsPartnersMakesTheBestModelNearlySingular) {
   // Label 5 on 0, 1 and 2 only, 0.1 mA off their plane in the best model:
   // its height is all but free there.
   const Flip f = flip_ensemble();
@@ -629,14 +629,22 @@ TEST(Suggest, ALabelInThePlaneOfItsPartnersMakesTheModelNearlySingular) {
     const Points& shape = degenerate ? flat : f.up;
     const Network net = fixtures::network(shape, {{0, 1}, {0, 2}, {0, 3}, {0, 4}, {1, 2}, {1, 3}, {1, 4}, {2, 3},
                                                   {2, 4}, {3, 4}, {0, 5}, {1, 5}, {2, 5}});
-    const Ensemble e = fixtures::copies(shape, 12, 0.0);
+    // The best model exact, the others scattered a little.
+    std::mt19937_64 rng(9);
+    std::vector<std::vector<double>> models{fixtures::placed_copy(shape, rng, 0.0, false)};
+    for (int m = 1; m < 12; ++m) models.push_back(fixtures::placed_copy(shape, rng, 0.1, false));
+    const Ensemble e = fixtures::ensemble(models);
     const Report report = make_report(net, {e}, Options{});
+    ASSERT_EQ(report.best_model, 0);
     const Suggestions s = suggest_pairs(net, {e}, report, so);
     EXPECT_EQ(s.near_singular, degenerate) << s.condition_number;
-    // Its linear figures are withheld, what the rigidity tells is not.
+    // There the pick goes by the models, not by a prediction at the best
+    // one; its linear figures are withheld, what the rigidity tells is not.
     ASSERT_EQ(s.picks.size(), 1u);
     const Suggestion& p = s.picks[0];
-    EXPECT_EQ(std::isnan(p.gain), degenerate);
+    EXPECT_EQ(p.rule, degenerate ? SuggestRule::disagreement : SuggestRule::linearized);
+    EXPECT_TRUE(std::isfinite(p.gain) && p.gain > 0.0);
+    EXPECT_EQ(s.rule_text.find("nearly singular") != std::string::npos, degenerate) << s.rule_text;
     EXPECT_EQ(std::isnan(p.sum_sigma_lin2_after), degenerate);
     EXPECT_EQ(std::isnan(s.sum_sigma_lin2), degenerate);
     EXPECT_EQ(p.improved.empty(), degenerate);

@@ -588,6 +588,12 @@ std::string two_decimals(double v) {
   return text;
 }
 
+std::string general(double v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.3g", v);
+  return text;
+}
+
 std::string picks_text(int from, int to) {  // 1-based, inclusive
   return from == to ? "pick " + std::to_string(from)
                     : "picks " + std::to_string(from) + (to == from + 1 ? " and " : "-") + std::to_string(to);
@@ -754,12 +760,16 @@ Suggestions suggest_pairs(const Network& net, const std::vector<Ensemble>& ensem
   const int free_motions = report.network.free_motions;
 
   std::unique_ptr<Disagreement> disagreement;
-  if ((out.disagreement_picks > 0 || free_motions > 0) && !candidates.empty() && !judging_models.empty()) {
+  if ((out.disagreement_picks > 0 || free_motions > 0 || out.near_singular) && !candidates.empty() &&
+      !judging_models.empty()) {
     disagreement = std::make_unique<Disagreement>(judging_models, candidates, out.sigma, threads);
   }
   std::vector<char> taken(candidates.size(), 0);
   bool free_phase = free_motions > 0;
   bool disagreeing = disagreement != nullptr && out.disagreement_picks > 0;
+  // A linear prediction at a nearly singular model says nothing: the picks
+  // it would make go by the models' disagreement instead.
+  const bool by_models = out.near_singular && disagreement != nullptr;
   const double switch_sd = switch_spread_sigmas * out.sigma;
   const double w = 1.0 / out.sigma;
   std::vector<double> value(candidates.size());
@@ -819,6 +829,13 @@ Suggestions suggest_pairs(const Network& net, const std::vector<Ensemble>& ensem
         disagreement_sd.push_back(sd);
       }
     }
+    if (chosen < 0 && by_models) {
+      chosen = largest_variance(nullptr);
+      if (chosen < 0) break;  // nothing left to suggest
+      rule = SuggestRule::disagreement;
+      gain = std::sqrt(value[at(chosen)]);
+      ++out.singular_picks;
+    }
     if (chosen < 0) {
       const double now = state.sum_sigma_lin2();
       parallel_for(n_candidates, threads, [&](int i) {
@@ -859,7 +876,9 @@ Suggestions suggest_pairs(const Network& net, const std::vector<Ensemble>& ensem
     std::vector<bool> flexible_before;
     if (frees) flexible_before = flexible_labels(state.null_space(), xyz.data(), labels);
     state.add(c.a, c.b, c.u, w);
-    if (disagreement && (free_phase || disagreeing) && pick + 1 < options.count) disagreement->condition(chosen);
+    if (disagreement && (free_phase || disagreeing || by_models) && pick + 1 < options.count) {
+      disagreement->condition(chosen);
+    }
     s.sum_sigma_lin2_after = state.sum_sigma_lin2();
     s.free_motions_after = std::max(0, state.null_dimension() - 6);
     if (frees) {
@@ -988,6 +1007,14 @@ Suggestions suggest_pairs(const Network& net, const std::vector<Ensemble>& ensem
   } else {
     text = "The labels are determined: every pick is " + linearized_rule + ".";
   }
+  if (out.singular_picks > 0) {
+    text += " The best model is nearly singular (condition number of K " + general(out.condition_number) +
+            "): a linear prediction at it says nothing, so " +
+            (out.singular_picks == n_picks ? std::string("every pick goes")
+                                           : "the last " + std::to_string(out.singular_picks) + " pick" +
+                                                 (out.singular_picks == 1 ? " goes" : "s go")) +
+            " by the disagreement of the " + judges + " instead, whatever its size.";
+  }
   if (out.best_arbitrary) {
     text += " chi2 has no degree of freedom (" + std::to_string(dof) +
             "): every model that reaches the data fits it exactly, so the best model is arbitrary; the measurable "
@@ -997,7 +1024,6 @@ Suggestions suggest_pairs(const Network& net, const std::vector<Ensemble>& ensem
                              : "the " + judges) +
             ", and the linearized figures are predictions at one of them.";
   }
-  (void)n_picks;
 
   out.free_motions_left = std::max(0, state.null_dimension() - 6);
   if (out.free_motions_left > 0) {

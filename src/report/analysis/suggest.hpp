@@ -14,7 +14,9 @@
 //     already agree;
 //   - then, and for DETERMINED or no redundant distance: the pair that most
 //     lowers the sum of sigma_lin^2 over the determined labels, from a
-//     rank-1 update of K+ (a local prediction at the best model).
+//     rank-1 update of K+ (a local prediction at the best model); at a
+//     nearly singular best model, where such a prediction says nothing, the
+//     pair the judging models disagree on most instead.
 // NO_FIT gets no suggestion: a misfit has to be resolved first.
 //
 // suggest_pairs() is a pure function of its arguments; every sum runs in a
@@ -126,6 +128,7 @@ struct Suggestions {
   bool best_arbitrary = false;  // chi2 has no degree of freedom: every consistent model fits exactly
   int disagreement_picks = 0;  // planned at most: clusters beyond the first, at least one
   int disagreement_done = 0;
+  int singular_picks = 0;  // picks by disagreement because the best model is nearly singular
   SwitchReason switch_reason = SwitchReason::none;
   double switch_spread = 0.0;  // the largest conditioned spread left when the disagreement picks ended (Å)
   // Predicted now and after every pick, over the labels determined now (Å^2).
