@@ -934,17 +934,20 @@ Suggestions suggest_pairs(const Network& net, const std::vector<Ensemble>& ensem
 
   // Why the picks follow the rules they do.
   const int n_picks = static_cast<int>(out.picks.size());
-  std::string judges;
   if (out.judging_fit || good.size() >= at(disagreement_min_models)) {
-    const std::size_t pool = out.judging_fit ? at(std::count_if(report.models.begin(), report.models.end(), [&](const ModelRow& m) { return m.chi2 <= out.judging_chi2; }))
-                                             : good.size();
-    const std::string kind = out.judging_fit ? " models that fit" : " good models";
-    judges = pool > judging.size() ? std::to_string(judging.size()) + " of the " + std::to_string(pool) + kind +
-                                         " (evenly spaced in chi2)"
-                                   : std::to_string(judging.size()) + kind;
+    const std::size_t pool =
+        out.judging_fit ? at(std::count_if(report.models.begin(), report.models.end(),
+                                           [&](const ModelRow& m) { return m.chi2 <= out.judging_chi2; }))
+                        : good.size();
+    const std::string kind =
+        out.judging_fit ? " models that fit (chi2 <= " + two_decimals(out.judging_chi2) + ")" : " good models";
+    out.judging_text = pool > judging.size() ? std::to_string(judging.size()) + " of the " + std::to_string(pool) +
+                                                   kind + ", evenly spaced in chi2"
+                                             : "the " + std::to_string(judging.size()) + kind;
   } else {
-    judges = std::to_string(judging.size()) + " best-fitting models";
+    out.judging_text = "the " + std::to_string(judging.size()) + " best-fitting models";
   }
+  const std::string judges = "judging models";
   std::string text;
   const std::string linearized_rule =
       "the pair that most lowers the predicted sum of sigma_lin^2 over the determined labels (a rank-1 update of K+ "
@@ -1013,16 +1016,14 @@ Suggestions suggest_pairs(const Network& net, const std::vector<Ensemble>& ensem
             (out.singular_picks == n_picks ? std::string("every pick goes")
                                            : "the last " + std::to_string(out.singular_picks) + " pick" +
                                                  (out.singular_picks == 1 ? " goes" : "s go")) +
-            " by the disagreement of the " + judges + " instead, whatever its size.";
+            " by the disagreement of the judging models instead, whatever its size.";
   }
   if (out.best_arbitrary) {
     text += " chi2 has no degree of freedom (" + std::to_string(dof) +
-            "): every model that reaches the data fits it exactly, so the best model is arbitrary; the measurable "
-            "range" +
-            (free_motions > 0 ? std::string(" and the free-motion picks use ") : std::string(" uses ")) +
-            (out.judging_fit ? "the models that fit (chi2 <= " + two_decimals(out.judging_chi2) + ")"
-                             : "the " + judges) +
-            ", and the linearized figures are predictions at one of them.";
+            "): every model that reaches the data fits it exactly, so the best model is arbitrary; the judging "
+            "models are " +
+            (out.judging_fit ? std::string("those that fit") : std::string("the best-fitting ones")) +
+            ", and any linearized figure is a prediction at one of them.";
   }
 
   out.free_motions_left = std::max(0, state.null_dimension() - 6);

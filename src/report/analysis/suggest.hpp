@@ -57,9 +57,9 @@ inline constexpr double switch_spread_sigmas = 2.0;
 // distance over the judging models: the quantiles at 0.1 and 0.9.
 inline constexpr double range_quantile = 0.1;
 // Condition number of K = R^T R at the best model (largest over smallest
-// non-zero eigenvalue) beyond which the linearized gains are not shown: the
-// best model is then nearly degenerate and a first-order prediction at it
-// says nothing.
+// non-zero eigenvalue) beyond which the best model counts as nearly
+// degenerate: a first-order prediction at it says nothing, so the linearized
+// picks go by the models' disagreement and the linear figures are withheld.
 inline constexpr double near_singular_condition = 1e10;
 // NOT_CONVERGED with fewer good models than this: the search, not the
 // distances, is what holds the result back.
@@ -123,6 +123,7 @@ struct Suggestions {
   int candidates = 0;        // label pairs not yet in the network
   int in_range = 0;          // of these, in the measurable range
   int judging_models = 0;    // models the range, the disagreement and the free-motion picks look at
+  std::string judging_text;  // which they are, for the summary
   bool judging_fit = false;  // no degree of freedom: the judging models are those that fit (chi2 <= the limit of one)
   double judging_chi2 = 0.0;  // that limit
   bool best_arbitrary = false;  // chi2 has no degree of freedom: every consistent model fits exactly

@@ -125,8 +125,8 @@ std::string suggest_summary(const Suggestions& s, const Report& r, const Network
                           (s.sigma_given ? "--sigma" : "the median of the measured pairs") +
                           "); measurable range " + fixed_or_na(s.range_lo, 1) + "-" + fixed_or_na(s.range_hi, 1) +
                           " A (" + (s.range_given ? "--range" : "the measured distances") +
-                          "), a pair's median and central 80 % over the " + std::to_string(s.judging_models) +
-                          " judging models inside it: " + std::to_string(s.in_range) + " of " +
+                          "), a pair's median and central 80 % over the judging models (" + s.judging_text +
+                          ") inside it: " + std::to_string(s.in_range) + " of " +
                           std::to_string(s.candidates) + " unmeasured pairs in range.");
     out += wrap("  ", s.rule_text);
     if (s.picks.empty()) {
@@ -168,8 +168,8 @@ std::string suggest_summary(const Suggestions& s, const Report& r, const Network
       if (s.near_singular) {
         out += wrap("  ", "The best model is nearly singular (condition number of K " + general_or_na(s.condition_number) +
                               ", beyond " + general_or_na(near_singular_condition) +
-                              "): a linear prediction at it says nothing, so its gains, sums and sigma_lin are "
-                              "withheld (-- here, NA in the files); the labels a pick fixes are listed.");
+                              "): the predicted sums and sigma_lin are withheld (-- here, NA in the files); the "
+                              "labels a pick fixes are listed.");
       } else {
         const std::string over =
             s.left_out_labels == 0
@@ -231,6 +231,10 @@ std::string suggest_json(const Suggestions& s, const Report& r, const Network& n
   o += std::to_string(s.in_range);
   key("judging_models");
   o += std::to_string(s.judging_models);
+  key("judging");
+  std::string judging = "\"";
+  for (char c : s.judging_text) judging += c == '"' ? std::string("\\\"") : std::string(1, c);
+  o += judging + "\"";
   key("judging_fit");
   o += s.judging_fit ? "true" : "false";
   key("best_arbitrary");
