@@ -13,6 +13,7 @@
 #include <set>
 #include <utility>
 
+#include "quorlance/core/c_locale.hpp"
 #include "report/analysis/parallel.hpp"
 #include "report/analysis/rigidity.hpp"
 #include "report/analysis/statistics.hpp"
@@ -576,23 +577,9 @@ double largest_eigenvalue(const Network& net, const std::vector<int>& rows, cons
   return lambda;
 }
 
-std::string one_decimal(double v) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.1f", v);
-  return text;
-}
-
-std::string two_decimals(double v) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.2f", v);
-  return text;
-}
-
-std::string general(double v) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.3g", v);
-  return text;
-}
+std::string one_decimal(double v) { return quorlance::fixed_text(v, 1); }
+std::string two_decimals(double v) { return quorlance::fixed_text(v, 2); }
+std::string general(double v) { return quorlance::general_text(v, 3); }
 
 std::string picks_text(int from, int to) {  // 1-based, inclusive
   return from == to ? "pick " + std::to_string(from)
