@@ -66,8 +66,9 @@ void BM_suggest(benchmark::State& state) {
 BENCHMARK(BM_suggest)->Arg(0)->Arg(2)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 // The slowest path: the same report read as NOT_CONVERGED with eleven
-// clusters, so that all ten picks go by the disagreement of the 200 best
-// models, each conditioning the covariance of 77,000 candidate distances.
+// clusters, so that the picks go by the disagreement of 200 of the good
+// models (while their conditioned spread is at least 2 sigma), each
+// conditioning the covariance of 77,000 candidate distances.
 void BM_suggest_disagreement(benchmark::State& state) {
   quorlance::report::Report report = prepared().report;
   report.verdict = quorlance::report::Verdict::not_converged;
