@@ -43,16 +43,19 @@ const Prepared& prepared() {
   return p;
 }
 
-void run(benchmark::State& state, const quorlance::report::Report& report) {
+void run(benchmark::State& state, const quorlance::report::Report& report, double sigma = 0.0) {
   const Prepared& p = prepared();
   quorlance::report::SuggestOptions options;
   options.count = 10;
+  options.sigma_given = sigma > 0.0;
+  options.sigma = sigma;
   options.threads = static_cast<int>(state.range(0));
   for (auto _ : state) {
     const auto s = quorlance::report::suggest_pairs(p.job.net, p.job.ensembles, report, options);
     benchmark::DoNotOptimize(s.picks.data());
     state.counters["picks"] = static_cast<double>(s.picks.size());
     state.counters["in_range"] = s.in_range;
+    state.counters["by_disagreement"] = s.disagreement_done + s.singular_picks;
   }
 }
 
@@ -66,14 +69,15 @@ void BM_suggest(benchmark::State& state) {
 BENCHMARK(BM_suggest)->Arg(0)->Arg(2)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 // The slowest path: the same report read as NOT_CONVERGED with eleven
-// clusters, so that the picks go by the disagreement of 200 of the good
-// models (while their conditioned spread is at least 2 sigma), each
-// conditioning the covariance of 77,000 candidate distances.
+// clusters, and a new distance assumed as precise as 0.05 A, so that the
+// models' spread stays above 2 sigma and all ten picks go by the
+// disagreement of 200 of the good models, each conditioning the covariance
+// of 77,000 candidate distances.
 void BM_suggest_disagreement(benchmark::State& state) {
   quorlance::report::Report report = prepared().report;
   report.verdict = quorlance::report::Verdict::not_converged;
   report.clusters.resize(11, report.clusters.front());
-  run(state, report);
+  run(state, report, 0.05);
 }
 BENCHMARK(BM_suggest_disagreement)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
