@@ -4,11 +4,12 @@
 For every network of bench/networks/ named on the command line, every program
 seed P and every noise seed Q:
 
-  round 0   the network's pairs measured afresh (true distance + Gaussian
-            noise of the pair's sigma, drawn from Q and the pair), so that
-            every noise seed is an experiment of its own; quorlance --seed P
-            on it, and quorlance-report --suggest K names K pairs and lists
-            every candidate in range;
+  round 0   quorlance --seed P on the network as committed (with
+            --fresh-measurements: its pairs measured afresh, true distance +
+            Gaussian noise of the pair's sigma drawn from Q and the pair, so
+            that every noise seed is an experiment on a network of its own);
+            quorlance-report --suggest K names K pairs and lists every
+            candidate in range;
   suggested the K pairs are "measured" (true distance + Gaussian noise of the
             assumed sigma, the noise drawn from Q and the pair), the program
             and the report run again (round 1) and suggest K more, which are
@@ -24,12 +25,13 @@ all labels after the best superposition, mirror image allowed
 lowest-chi2 models when none is good) and the lowest-chi2 model. A comparison
 is one suggested chain against one random chain of the same P and Q, round by
 round; the suggested one wins when its figure is lower (a tie counts half).
-An experiment is one (P, Q); the noise seed matters far more than the
-program seed (2000 models find the same minima), hence more noise seeds.
+An experiment is one (P, Q). The program seed matters little (2000 models
+find the same minima), hence more noise seeds than program seeds.
 
     /usr/bin/python3 bench/suggest_round_trip.py BUILD WORKDIR
         [--networks ubq10:3,kia18:3,...]  NAME:K[:CONFIGURATIONS], default below
         [--program-seeds 1,2] [--noise-seeds 1,2,3,4,5] [--draws 20] [--workers 4]
+        [--fresh-measurements] [--fresh-picks]
 
 BUILD is a build folder (BUILD/quorlance, BUILD/src/report/quorlance-report).
 The random chains depend on the rules only through the candidates, which the
@@ -119,7 +121,8 @@ def network_measured(net, noise_seed):
 
 def run(tools, folder, net, noise, added, configurations, seed, suggest):
     """One program run and its report: the accuracy figures, the verdict and the report's picks."""
-    write_job(folder, net, network_measured(net, noise), added, configurations)
+    fresh = len(tools) > 2 and tools[2]
+    write_job(folder, net, network_measured(net, noise) if fresh else net["pairs"], added, configurations)
     subprocess.run([tools[0], "--seed", str(seed), "--stream-thread", "off", "job.inp"], cwd=folder, check=True,
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     args = [tools[1], "--seed", str(seed), "--threads", "1", "job.inp"] + (["--suggest", str(suggest)] if suggest else [])
@@ -292,11 +295,20 @@ def main():
     ap.add_argument("--draws", type=int, default=20)
     ap.add_argument("--workers", type=int, default=4)
     ap.add_argument("--fresh-picks", action="store_true")
+    ap.add_argument("--fresh-measurements", action="store_true")
     opt = ap.parse_args()
     build = os.path.abspath(opt.build)
-    tools = (os.path.join(build, "quorlance"), os.path.join(build, "src", "report", "quorlance-report"))
+    tools = (os.path.join(build, "quorlance"), os.path.join(build, "src", "report", "quorlance-report"),
+             opt.fresh_measurements)
     workdir = os.path.abspath(opt.workdir)
     os.makedirs(workdir, exist_ok=True)
+    # One way of measuring per folder: its results are not to be mixed.
+    kind = "fresh measurements" if opt.fresh_measurements else "committed measurements"
+    marker = os.path.join(workdir, "measurements.txt")
+    if os.path.exists(marker) and open(marker).read().strip() != kind:
+        sys.exit(f"{workdir} holds runs with {open(marker).read().strip()}, not {kind}")
+    with open(marker, "w") as f:
+        f.write(kind + "\n")
     networks = []
     for item in opt.networks.split(","):
         v = item.split(":")
