@@ -533,8 +533,15 @@ TEST(Suggest, EveryCandidateOnceAndNoneBetweenKnownLabels) {
 }
 
 TEST(Suggest, SumsCountOnlyDeterminedLabelsAndImprovesOnlyFallingOnes) {
-  const Network net = fixtures::network(six, hinge_pairs);
-  const Ensemble e = fixtures::copies(six, 20, 0.01);
+  // The hinge with a fifth label braced to 0, 1 and 2: the body 0-3 plus 6
+  // is the one largest rigid part, so 4 and 5 alone turn (two equal bodies
+  // would leave both sides moving, whichever the labels' order).
+  Points seven = six;
+  seven.push_back({6, 4, 3});
+  std::vector<std::pair<int, int>> pairs = hinge_pairs;
+  for (int l : {0, 1, 2, 3}) pairs.push_back({l, 6});
+  const Network net = fixtures::network(seven, pairs);
+  const Ensemble e = fixtures::copies(seven, 20, 0.01);
   const Report report = make_report(net, {e}, Options{});
   SuggestOptions so;
   so.count = 3;
@@ -542,9 +549,9 @@ TEST(Suggest, SumsCountOnlyDeterminedLabelsAndImprovesOnlyFallingOnes) {
   so.range_hi = 1000.0;
   const Suggestions s = suggest_pairs(net, {e}, report, so);
   ASSERT_EQ(s.picks.size(), 3u);
-  // Labels 4 and 5 turn about the hinge: only 0-3 count, and the sum is
-  // what the label table gives them.
-  EXPECT_EQ(s.determined_labels, 4);
+  // Labels 4 and 5 turn about the hinge: only 0-3 and 6 count, and the sum
+  // is what the label table gives them.
+  EXPECT_EQ(s.determined_labels, 5);
   EXPECT_EQ(s.left_out_labels, 2);
   double table = 0.0;
   for (const LabelRow& l : report.labels) {
@@ -566,7 +573,7 @@ TEST(Suggest, SumsCountOnlyDeterminedLabelsAndImprovesOnlyFallingOnes) {
       EXPECT_GE(p.improved_before[k] - p.improved_after[k], improved_min_drop) << "label " << p.improved[k];
     }
   }
-  EXPECT_NE(suggest_summary(s, report, net, "job_suggest.tsv").find("over the 4 labels determined now (2 moving"),
+  EXPECT_NE(suggest_summary(s, report, net, "job_suggest.tsv").find("over the 5 labels determined now (2 moving"),
             std::string::npos);
 }
 
