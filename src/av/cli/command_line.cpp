@@ -40,20 +40,17 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
   app.add_flag("-h,--help", help, "this text");
   app.add_flag("--version", c.version, "the version");
   app.add_flag("--list-dyes", c.list_dyes, "the dye table");
-  app.add_option("STRUCTURE", c.structure, "PDB or mmCIF file (gzipped too); its first model");
-  app.add_option("SITES", c.sites, "the labelled sites (TSV)");
+  app.add_option("STRUCTURE", c.structure, "PDB or mmCIF file (gzipped too); its first model")->type_name("");
+  app.add_option("SITES", c.sites, "the labelled sites (TSV)")->type_name("");
   app.add_option("--out", c.out, "prefix of the files written")->type_name("PREFIX");
   auto* spacing_opt = app.add_option("--spacing", spacing, "grid spacing (A), 0.2 to 3 (0.7)")->type_name("H");
   auto* r0_opt = app.add_option("--r0", r0, "Forster radius (A): also PREFIX_pairs.tsv")->type_name("R0");
-  app.add_option("--threads", c.threads, "threads (one per hardware thread); the output does not depend on it")
-      ->type_name("N")
-      ->check(CLI::Range(1, 1024));
-  app.add_option("--clouds", c.clouds, "also write the clouds, PREFIX_clouds.pdb or .xyz")
-      ->type_name("pdb|xyz")
-      ->check(CLI::IsMember({"pdb", "xyz"}));
+  auto* threads_opt = app.add_option("--threads", c.threads, "threads (one per hardware thread); the output does not depend on it")
+      ->type_name("N");
+  app.add_option("--clouds", c.clouds, "also write the clouds, PREFIX_clouds.pdb or .xyz")->type_name("pdb|xyz");
   app.add_option("--dye", dye_text_option, "the dye of rows without one: NAME or L=..,w=..,R=.. (Alexa488)")
       ->type_name("DYE");
-  app.add_option("--stencil", stencil_text, "path stencil width, 3, 5 or 7 (5)")->type_name("S");
+  app.add_option("--stencil", stencil_text, "path stencil: 5 (the rule) or 7, 3 (5)")->type_name("S");
   app.add_option("--job", c.job, "a job's control file: write it converted")->type_name("CONTROL");
   app.add_option("--measured", measured_text, "what the job's distances are: E (<R_DA>_E), mean (<R_DA>), mp (R_mp)")
       ->type_name("E|mean|mp");
@@ -70,6 +67,10 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
   if (c.version || c.list_dyes) return c;
   if (c.structure.empty() || c.sites.empty()) throw UsageError("give a STRUCTURE and a SITES file");
   if (c.out.empty()) throw UsageError("--out PREFIX is needed");
+  if (threads_opt->count() > 0 && !(c.threads >= 1 && c.threads <= 1024)) {
+    throw UsageError("--threads must be a whole number from 1 to 1024");
+  }
+  if (!c.clouds.empty() && c.clouds != "pdb" && c.clouds != "xyz") throw UsageError("--clouds must be pdb or xyz");
   if (spacing_opt->count() > 0) {
     if (!(spacing >= min_spacing && spacing <= max_spacing)) throw UsageError("--spacing must lie between 0.2 and 3 A");
     c.grid.spacing = spacing;

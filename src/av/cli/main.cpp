@@ -36,11 +36,9 @@ int main(int argc, char** argv) {
       return 0;
     }
     if (command.list_dyes) {
-      std::puts("name\tL_A\tw_A\tradii_A\tlinker_atoms\tsource");
+      std::puts("name\tparameters\tlinker_atoms\tsource");
       for (const Dye& d : dye_table()) {
-        std::string radii;
-        for (double r : d.radii) radii += (radii.empty() ? "" : "/") + std::to_string(r).substr(0, 4);
-        std::printf("%s\t%g\t%g\t%s\t%d\t%s\n", d.name.c_str(), d.linker_length, d.linker_width, radii.c_str(),
+        std::printf("%s\t%s\t%d\t%s\n", d.name.c_str(), dye_text(Dye{"", d.linker_length, d.linker_width, d.radii, 0, ""}).c_str(),
                     d.linker_atoms, d.source.c_str());
       }
       return 0;
