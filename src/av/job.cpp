@@ -243,7 +243,7 @@ ConvertedJob convert_job(const std::vector<SiteVolume>& sites, const JobRequest&
                      "): measured " + distance_type_name(type) + " distances converted to R_mp\n"
                      "# label_a  label_b  distance(A)  uncertainty(A)\n";
   std::string conv =
-      "label_a\tlabel_b\ttype\tmeasured_A\tsigma_A\tmethod\tconverted_A\tsigma_out_A\toffset_A\tspread_A\t"
+      "label_a\tlabel_b\ttype\tmeasured_A\tsigma_A\tmethod\tconverted_A\tsigma_out_A\toffset_A\tslope\tspread_A\t"
       "extrapolated\tdye_a\tdye_b\n";
   auto dye_of = [&](int number) {
     const auto s = site_of.find(number);
@@ -282,8 +282,11 @@ ConvertedJob convert_job(const std::vector<SiteVolume>& sites, const JobRequest&
       c.converted = rel(c.measured);
       c.offset = c.converted - c.measured;
       c.spread = rel.spread(c.measured);
+      c.slope = rel.slope(c.measured);
       c.extrapolated = !rel.covers(c.measured);
-      c.sigma_out = std::sqrt(c.sigma * c.sigma + c.spread * c.spread);
+      // The measurement's own error goes through the relation as the distance does.
+      const double carried = c.slope * c.sigma;
+      c.sigma_out = std::sqrt(carried * carried + c.spread * c.spread);
       distance_field = format("%.3f", c.converted);
       sigma_field = format("%.3f", c.sigma_out);
       if (by_cubic == 0 || c.spread < spread_lo) spread_lo = c.spread;
@@ -300,9 +303,9 @@ ConvertedJob convert_job(const std::vector<SiteVolume>& sites, const JobRequest&
       throw AvError(format("pair %d-%d: the converted distance %s A is not above 0", c.a, c.b, distance_field.c_str()));
     }
     dist += format("%6d %6d  %10s  %8s\n", c.a, c.b, distance_field.c_str(), sigma_field.c_str());
-    conv += format("%d\t%d\t%s\t%.3f\t%.3f\t%s\t%.3f\t%.3f\t%.3f\t%.3f\t%s\t%s\t%s\n", c.a, c.b,
+    conv += format("%d\t%d\t%s\t%.3f\t%.3f\t%s\t%.3f\t%.3f\t%.3f\t%.4f\t%.3f\t%s\t%s\t%s\n", c.a, c.b,
                    distance_type_name(type), c.measured, c.sigma, c.method.c_str(), c.converted, c.sigma_out, c.offset,
-                   c.spread, c.extrapolated ? "yes" : "no", dye_of(c.a).c_str(), dye_of(c.b).c_str());
+                   c.slope, c.spread, c.extrapolated ? "yes" : "no", dye_of(c.a).c_str(), dye_of(c.b).c_str());
     job.conversions.push_back(c);
   }
   dist += "-9999  0  0.0  0.0\n";

@@ -31,7 +31,8 @@ struct Conversion {
   double converted = 0.0, sigma_out = 0.0;
   std::string method;  // "offset" (both on sites), "cubic", "none" (measured as R_mp)
   double offset = 0.0;  // converted - measured
-  double spread = 0.0;  // the relation's spread added to sigma (cubic)
+  double slope = 1.0;   // d converted / d measured: sigma is carried through it (cubic)
+  double spread = 0.0;  // the relation's spread added to sigma in quadrature (cubic)
   bool extrapolated = false;
 };
 

@@ -12,7 +12,7 @@ namespace {
 
 double cubic(const std::array<double, 4>& c, double t) { return c[0] + t * (c[1] + t * (c[2] + t * c[3])); }
 
-double slope(const std::array<double, 4>& c, double t, double scale) {
+double cubic_slope(const std::array<double, 4>& c, double t, double scale) {
   return (c[1] + t * (2.0 * c[2] + t * 3.0 * c[3])) / scale;
 }
 
@@ -61,7 +61,12 @@ double Relation::operator()(double xv) const {
   const double t = (end - centre) / scale;
   const double at_end = cubic(c, t);
   if (end == xv) return at_end;
-  return at_end + slope(c, t, scale) * (xv - end);
+  return at_end + cubic_slope(c, t, scale) * (xv - end);
+}
+
+double Relation::slope(double xv) const {
+  const double end = xv < x_lo ? x_lo : xv > x_hi ? x_hi : xv;
+  return cubic_slope(c, (end - centre) / scale, scale);
 }
 
 double Relation::spread(double xv) const {

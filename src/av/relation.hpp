@@ -41,6 +41,8 @@ struct Relation {
   // The cubic inside [x_lo, x_hi]; outside it, the straight line that
   // continues it from the nearer end.
   double operator()(double xv) const;
+  // d R_mp / d x there (the end's slope outside the points' range).
+  double slope(double xv) const;
   double spread(double xv) const;
   bool covers(double xv) const { return xv >= x_lo && xv <= x_hi; }
 };
