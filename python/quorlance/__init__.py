@@ -34,18 +34,24 @@ from . import _core
 from ._core import Ensemble, InputError, OutputError
 from ._report import Report, report
 from ._search import search
+from ._av import AccessibleVolume, AvJob, av, av_job, dyes
 from ._tables import label_table, pair_table
 
 __version__: str = _core.__version__
 
 __all__ = [
+    "AccessibleVolume",
+    "AvJob",
     "Ensemble",
     "InputError",
     "Job",
     "OutputError",
     "Report",
     "__version__",
+    "av",
+    "av_job",
     "default_seed",
+    "dyes",
     "max_configs",
     "max_labels",
     "max_pairs",

@@ -213,3 +213,55 @@ def search(
     progress: Optional[Callable[[str, int, int], Any]] = None,
     messages: Optional[Callable[[str], Any]] = None,
 ) -> SearchResult: ...
+
+# Accessible volumes (av_binding.cpp).
+
+class AccessibleVolume:
+    @property
+    def points(self) -> npt.NDArray[np.float64]: ...
+    @property
+    def weights(self) -> npt.NDArray[np.float64]: ...
+    @property
+    def mean(self) -> npt.NDArray[np.float64]: ...
+    @property
+    def attach(self) -> npt.NDArray[np.float64]: ...
+    @property
+    def n_points(self) -> int: ...
+    @property
+    def volume_A3(self) -> float: ...
+    @property
+    def rms_radius_A(self) -> float: ...
+    @property
+    def mp_to_attach_A(self) -> float: ...
+    @property
+    def spacing(self) -> float: ...
+    @property
+    def dye(self) -> str: ...
+    @property
+    def warnings(self) -> list[str]: ...
+
+dyes: list[dict[str, Any]]
+
+def av(
+    structure: str,
+    chain: str,
+    residue: int,
+    icode: str = " ",
+    atom: Optional[str] = None,
+    dye: str = "Alexa488",
+    spacing: float = 0.7,
+    stencil: int = 5,
+) -> AccessibleVolume: ...
+def av_job(
+    structure: str,
+    sites: Any,
+    control: str,
+    measured: str,
+    r0: Optional[float],
+    out: str,
+    spacing: float = 0.7,
+    stencil: int = 5,
+    threads: int = 0,
+    dye: str = "Alexa488",
+    write: bool = True,
+) -> dict[str, Any]: ...

@@ -34,6 +34,7 @@ void bind_ihm(py::module_& m);
 #ifdef QUORLANCE_WITH_SEARCH
 void bind_search(py::module_& m);
 #endif
+void bind_av(py::module_& m);
 
 namespace {
 
@@ -554,5 +555,8 @@ label's restraint energy in that model.
 #endif
 #ifdef QUORLANCE_WITH_SEARCH
   bind_search(m);
+#endif
+#ifdef QUORLANCE_WITH_AV
+  bind_av(m);
 #endif
 }

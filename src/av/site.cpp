@@ -20,9 +20,9 @@ std::string fixed(double v, int decimals) {
 const Dye& default_dye() { return dye_table().front(); }
 
 std::string Site::who() const {
-  std::string s = "label " + row.label;
-  if (residue && atom) s += " (" + structure::residue_text(*residue) + " " + atom->name + ")";
-  return s;
+  const std::string where = residue && atom ? structure::residue_text(*residue) + " " + atom->name : std::string();
+  if (row.label.empty()) return where.empty() ? std::string("the site") : where;
+  return "label " + row.label + (where.empty() ? std::string() : " (" + where + ")");
 }
 
 Site resolve_site(const structure::Structure& st, const structure::SiteRow& row, const Dye& fallback) {

@@ -22,7 +22,7 @@ struct Site {
   const structure::Atom* atom = nullptr;
   std::vector<std::string> warnings;  // e.g. CA taken for a missing CB
 
-  // "label 7 (chain A Lys6 CB)"
+  // "label 7 (chain A Lys6 CB)"; "chain A Lys6 CB" without a label
   std::string who() const;
 };
 
