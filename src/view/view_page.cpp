@@ -19,6 +19,8 @@ extern const unsigned char quorlance_view_3dmol_version[];
 extern const std::size_t quorlance_view_3dmol_version_size;
 extern const unsigned char quorlance_view_page_js[];
 extern const std::size_t quorlance_view_page_js_size;
+extern const unsigned char quorlance_view_av_clouds_js[];
+extern const std::size_t quorlance_view_av_clouds_js_size;
 extern const unsigned char quorlance_view_page_css[];
 extern const std::size_t quorlance_view_page_css_size;
 
@@ -212,6 +214,10 @@ void check(const ViewData& d) {
       throw std::invalid_argument("pair " + std::to_string(p.a) + "-" + std::to_string(p.b) + ": no such label");
     if (!valid_status(p.status)) throw std::invalid_argument("pair status '" + p.status + "' is not known");
   }
+  for (const auto& c : d.clouds) {
+    if (c.label < 0 || c.label >= static_cast<int>(n))
+      throw std::invalid_argument("an accessible volume for label index " + std::to_string(c.label) + ", which does not exist");
+  }
   if (d.structure_format != "pdb" && d.structure_format != "mmcif")
     throw std::invalid_argument("structure format '" + d.structure_format + "' is neither pdb nor mmcif");
   for (const ViewTable* t : {&d.label_table, &d.cluster_table}) {
@@ -352,6 +358,27 @@ std::string format_coordinate(double value) {
   return out;
 }
 
+namespace {
+
+// {"clouds":[{"label":i,"p":[x,y,z,...]},...]}, each cloud thinned evenly.
+std::string clouds_json(const ViewData& d, const ViewOptions& o) {
+  std::string json = "{\"clouds\":[";
+  for (std::size_t c = 0; c < d.clouds.size(); ++c) {
+    const ViewCloud& cloud = d.clouds[c];
+    if (c) json += ',';
+    json += "{\"label\":" + std::to_string(cloud.label) + ",\"p\":[";
+    const auto kept = thin_evenly(cloud.points.size(), std::max<std::size_t>(o.max_cloud_points, 1));
+    for (std::size_t k = 0; k < kept.size(); ++k) {
+      if (k) json += ',';
+      append_point(json, cloud.points[kept[k]], "an accessible volume");
+    }
+    json += "]}";
+  }
+  return json + "]}";
+}
+
+}  // namespace
+
 std::string make_view_page(const ViewData& d, const ViewOptions& o) {
   check(d);
   const std::size_t n_labels = d.labels.size();
@@ -381,6 +408,7 @@ std::string make_view_page(const ViewData& d, const ViewOptions& o) {
     }
   }
   const bool draw_structure = d.placed && !d.structure_text.empty();
+  const bool send_clouds = draw_structure && !d.clouds.empty();
 
   // Where each sent model sits in the page's list.
   std::vector<std::size_t> slot(d.models.size(), 0);
@@ -541,6 +569,13 @@ std::string make_view_page(const ViewData& d, const ViewOptions& o) {
     out += "</span> is not drawn. ";
   }
   append_html(out, d.placement);
+  if (send_clouds) {
+    out += " The dyes' accessible volumes of " + std::to_string(d.clouds.size()) + " label" +
+           (d.clouds.size() == 1 ? "" : "s") + " are drawn as small dots (at most " +
+           std::to_string(o.max_cloud_points) + " per label).";
+  } else if (!d.clouds.empty()) {
+    out += " The dyes' accessible volumes are not drawn: they lie in the structure's frame.";
+  }
   out += "</li>\n<li><b>Models:</b> ";
   if (v.fallback) {
     out += "fewer than 2 models are good, so the default view shows all models, as the clusters do: ";
@@ -582,7 +617,9 @@ std::string make_view_page(const ViewData& d, const ViewOptions& o) {
          "<div class=\"row\"><span class=\"key\">Show</span>"
          "<label><input type=\"checkbox\" id=\"show-spread\" checked> spread</label>"
          "<label><input type=\"checkbox\" id=\"show-text\"> numbers</label>"
-         "<label><input type=\"checkbox\" id=\"show-structure\" checked> structure</label></div>\n"
+         "<label><input type=\"checkbox\" id=\"show-structure\" checked> structure</label>";
+  if (send_clouds) out += "<label><input type=\"checkbox\" id=\"show-clouds\" checked> AV clouds</label>";
+  out += "</div>\n"
          "<div class=\"row\"><span class=\"key\">Point size</span>"
          "<input type=\"range\" id=\"point-size\" min=\"0.1\" max=\"1.5\" step=\"0.05\" value=\"0.35\"></div>\n"
          "<div class=\"row\" id=\"pair-controls\"><span class=\"key\">Pairs</span></div>\n"
@@ -607,9 +644,19 @@ std::string make_view_page(const ViewData& d, const ViewOptions& o) {
   append_html(out, embedded(quorlance_view_3dmol_license, quorlance_view_3dmol_license_size));
   out += "</pre>\n</details>\n</footer>\n<script type=\"application/json\" id=\"view-data\">";
   out += json;
-  out += "</script>\n<script>\n";
+  out += "</script>\n";
+  if (send_clouds) {
+    out += "<script type=\"application/json\" id=\"av-clouds\">";
+    out += clouds_json(d, o);
+    out += "</script>\n";
+  }
+  out += "<script>\n";
   out += embedded(quorlance_view_3dmol_js, quorlance_view_3dmol_js_size);
   out += "\n</script>\n<script>\n";
+  if (send_clouds) {
+    out += embedded(quorlance_view_av_clouds_js, quorlance_view_av_clouds_js_size);
+    out += "</script>\n<script>\n";
+  }
   out += embedded(quorlance_view_page_js, quorlance_view_page_js_size);
   out += "</script>\n</body>\n</html>\n";
   return out;

@@ -67,6 +67,13 @@ struct ViewTable {
   std::vector<Row> rows;
 };
 
+// A dye's accessible volume: the positions its centre can take (label: index
+// into ViewData::labels).
+struct ViewCloud {
+  int label = 0;
+  std::vector<Vec3> points;
+};
+
 // All coordinates are in one frame: the structure's, when it is placed.
 struct ViewData {
   std::string title;
@@ -82,6 +89,9 @@ struct ViewData {
   std::string structure_text;  // PDB or mmCIF text; empty: none; drawn when placed
   std::string structure_format = "pdb";  // "pdb" or "mmcif"
   std::string structure_name;  // shown on the page
+  // Accessible volumes, drawn with the structure (in its frame) and only when
+  // it is drawn. Without any, the page is exactly what it was without them.
+  std::vector<ViewCloud> clouds;
   // Empty tables are made from the fields above.
   ViewTable label_table;
   ViewTable cluster_table;
@@ -98,6 +108,8 @@ struct ViewOptions {
   std::size_t max_text_labels = 40;
   // Clusters whose means the page carries (the largest; ViewData order).
   std::size_t max_clusters = 20;
+  // Points per accessible volume, an even stride in the cloud's order.
+  std::size_t max_cloud_points = 2000;
 };
 
 // The whole page. Throws std::invalid_argument when the data do not fit

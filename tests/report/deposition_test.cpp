@@ -93,7 +93,9 @@ TEST(AnchorsFile, ResidueErrorsNameTheLabelAndTheResidue) {
            {"2 C 5\n", "has no chain C (residue C 5)", true},
            {"3 A 2 CG\n", "line 1: label 3: residue chain A Lys2 has no atom CG", true},
            {"3 A 101\n", "label 3: residue chain A Zn101 has no default atom", true},
-           {"3 A 2 dye=Alexa488\n", "label 3 (residue A 2): a dye (dye=Alexa488)", true},
+           {"3 A 2 dye=Alexa488\n", "", true},  // a dye: its AV mean (dye_anchor_test.cpp)
+           {"3 A 2 dye=Cy9\n", "line 1: label 3 (chain A Lys2 CB): no dye \"Cy9\"", true},
+           {"3 A 2 dye=Alexa488\n", "label 3 is anchored to residue A 2, which needs the structure", false},
            {"3 A 2.5\n", "label 3: the residue \"2.5\" is not a residue number", true},
            {"3 A 2x\n", "label 3: the structure", true},  // 2x: residue 2, insertion code x
            {"12 A 2\n", "label 12 is not in the positions file", true},

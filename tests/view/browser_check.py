@@ -155,7 +155,8 @@ STATUS_JS = """(() => {
   const s = document.getElementById('status');
   if (!s) return JSON.stringify({state: document.readyState === 'complete' ? 'missing' : 'loading'});
   return JSON.stringify({state: s.dataset.state || '', models: s.dataset.models ?? null,
-                         labels: s.dataset.labels ?? null, message: s.dataset.message || s.textContent});
+                         labels: s.dataset.labels ?? null, clouds: s.dataset.clouds ?? null,
+                         message: s.dataset.message || s.textContent});
 })()"""
 
 
@@ -235,7 +236,7 @@ def run_check(args, binary, log):
         print(f"ready: {ready - browser.started:.2f} s after the browser started, "
               f"{ready - navigated:.2f} s after navigation")
         print(f"drawn: data-models={status['models']} data-labels={status['labels']}")
-        for key, want in (("models", args.models), ("labels", args.labels)):
+        for key, want in (("models", args.models), ("labels", args.labels), ("clouds", args.clouds)):
             if want is not None and status[key] != str(want):
                 failures.append(f"data-{key} is {status[key]}, expected {want}")
     for u in outside:
@@ -249,6 +250,7 @@ def main():
     parser.add_argument("page", help="the HTML file")
     parser.add_argument("--models", type=int, help="expected data-models")
     parser.add_argument("--labels", type=int, help="expected data-labels")
+    parser.add_argument("--clouds", type=int, help="expected data-clouds (accessible volumes drawn)")
     parser.add_argument("--screenshot", help="PNG path (default: the page's path with .png)")
     parser.add_argument("--timeout", type=float, default=60.0, help="seconds to wait for ready (60)")
     parser.add_argument("--settle", type=float, default=0.5, help="seconds to keep watching requests after ready")

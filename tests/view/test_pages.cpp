@@ -231,4 +231,25 @@ ViewData scale_view(std::size_t models, std::size_t labels, std::size_t pairs) {
   return d;
 }
 
+ViewData clouds_view() {
+  ViewData d = sample_view();
+  for (int label = 0; label < 2; ++label) {
+    ViewCloud c;
+    c.label = label;
+    const Vec3 centre = d.clusters.front().mean[static_cast<std::size_t>(label)];
+    // A cubic grid of 1 A inside the ball, in grid order, cut at clouds_points.
+    for (int i = -6; i <= 6; ++i) {
+      for (int j = -6; j <= 6; ++j) {
+        for (int k = -6; k <= 6; ++k) {
+          if (i * i + j * j + k * k <= 36 && c.points.size() < clouds_points) {
+            c.points.push_back({centre[0] + i, centre[1] + j, centre[2] + k});
+          }
+        }
+      }
+    }
+    d.clouds.push_back(std::move(c));
+  }
+  return d;
+}
+
 }  // namespace quorlance::view::testing

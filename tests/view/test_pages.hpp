@@ -16,6 +16,11 @@ ViewData sample_view();
 inline constexpr std::size_t sample_good_models = 20;
 inline constexpr std::size_t sample_labels = 10;
 
+// The sample with accessible volumes for its first two labels: a ball of
+// 3000 points (radius 6 A) around each label's first-cluster mean.
+ViewData clouds_view();
+inline constexpr std::size_t clouds_points = 3000;
+
 // models x labels, `pairs` pairs (a chain through the labels, then random
 // ones), three clusters, 90 % of the models good, spread axes for every
 // label, no structure.

@@ -224,6 +224,40 @@ TEST(ViewPage, StructureOnlyWhenPlaced) {
   EXPECT_NE(page.find("\"structure\":null"), std::string::npos);
 }
 
+TEST(ViewPage, AccessibleVolumesOnlyWhenAskedAndWithTheStructure) {
+  const ViewData plain = testing::sample_view();
+  ViewData with = testing::clouds_view();
+  const std::string before = make_view_page(plain);
+  // Clouds given but the structure not placed: the page of no clouds, and a note.
+  ViewData unplaced = with;
+  unplaced.placed = false;
+  ViewData unplaced_plain = plain;
+  unplaced_plain.placed = false;
+  std::string note_free = make_view_page(unplaced);
+  const std::string note = " The dyes' accessible volumes are not drawn: they lie in the structure's frame.";
+  ASSERT_NE(note_free.find(note), std::string::npos);
+  note_free.erase(note_free.find(note), note.size());
+  EXPECT_EQ(note_free, make_view_page(unplaced_plain));
+  EXPECT_EQ(before.find("av-clouds"), std::string::npos);
+  EXPECT_EQ(before.find("show-clouds"), std::string::npos);
+  // Drawn: the data block, the switch and the script, each cloud thinned evenly.
+  ViewOptions o;
+  o.max_cloud_points = 500;
+  const std::string page = make_view_page(with, o);
+  const auto block = page.find("<script type=\"application/json\" id=\"av-clouds\">");
+  ASSERT_NE(block, std::string::npos);
+  const std::string json = page.substr(block, page.find("</script>", block) - block);
+  EXPECT_EQ(count(json, "{\"label\":"), 2u);
+  EXPECT_EQ(count(json, ","), 2u * (3u * 500u - 1u) + 1u + 2u * 1u);  // coordinates, clouds, label fields
+  EXPECT_NE(page.find("id=\"show-clouds\" checked"), std::string::npos);
+  EXPECT_NE(page.find("accessible volumes of 2 labels are drawn"), std::string::npos);
+  EXPECT_EQ(count(page, "proto.render = function"), 1u);
+  // The rest of the page is the page without them.
+  EXPECT_EQ(page.substr(0, page.find("<li><b>Structure:</b>")), before.substr(0, before.find("<li><b>Structure:</b>")));
+  with.clouds[1].label = 10;
+  EXPECT_THROW(make_view_page(with), std::invalid_argument);
+}
+
 TEST(ViewPage, PairLinesOfProblemsFirstUpToTheClutterCount) {
   ViewData d = testing::sample_view();
   d.pairs.clear();

@@ -1,8 +1,9 @@
 // Writes a 3D page for the browser check: the sample, the sample stripped
 // bare (one good model, no clusters, pairs or structure), the sample broken in
-// one way the check must catch, the sample with its structure as mmCIF, or the
+// one way the check must catch, the sample with its structure as mmCIF or with
+// two labels' accessible volumes, or the
 // page at full scale.
-//   write_test_page sample|bare|mmcif|miscount|request|script-error OUT.html
+//   write_test_page sample|bare|mmcif|clouds|miscount|request|script-error OUT.html
 //   write_test_page scale OUT.html [MODELS LABELS PAIRS]
 #include <cstdio>
 #include <cstdlib>
@@ -49,6 +50,8 @@ int main(int argc, char** argv) {
       d.placed = false;
       d.placement = "Not placed: fewer than 3 known labels and no anchors.";
       page = make_view_page(d);
+    } else if (mode == "clouds") {
+      page = make_view_page(testing::clouds_view());
     } else if (mode == "mmcif") {
       ViewData d = testing::sample_view();
       d.structure_text = testing::helix_mmcif(24);

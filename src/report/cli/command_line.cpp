@@ -40,7 +40,8 @@ std::string usage_text() {
          "  --alpha P       a model is good when its p-value is at least P (0.05)\n"
          "  --dchi2 D       a cluster within D of the first one's chi2 is an alternative (4)\n"
          "  --anchors FILE  the attachment atom of each label (TSV): label, x, y, z, or\n"
-         "                  label, chain, residue[ins] [atom] in the --structure\n"
+         "                  label, chain, residue[ins] [atom] [dye] in the --structure\n"
+         "                  (with a dye: at its accessible volume's mean position)\n"
          "  --reach A       flag labels farther than A from their anchor, and a\n"
          "                  structure farther than A from a known label (20; needs\n"
          "                  --anchors or --structure)\n"
@@ -48,6 +49,7 @@ std::string usage_text() {
          "  --threads N     threads to use (one per hardware thread)\n"
          "  --view          also write PREFIX_view.html: the models, means, spreads and\n"
          "                  pairs in 3D, one file that opens offline in a browser\n"
+         "  --view-av       also draw the dye anchors' accessible volumes on that page\n"
          "  --structure FILE  PDB or mmCIF file of the molecule (gzipped too), drawn on\n"
          "                  that page when the known labels (or anchors) place the\n"
          "                  models and lie on it (each known label within --reach of\n"
@@ -86,7 +88,7 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
       {"--out", 1},     {"--threads", 1},   {"--view", 0},    {"--structure", 1}, {"--suggest", 1},
       {"--placed-good", 0}, {"--timings", 0},
       {"--range", 2},   {"--sigma", 1},     {"--replicas", 1}, {"--seed", 1},
-      {"--ihm", 1},     {"--fret-meta", 1}, {"--ihm-all", 0}};
+      {"--ihm", 1},     {"--fret-meta", 1}, {"--ihm-all", 0}, {"--view-av", 0}};
   CommandLine c;
   opt::CommandLine given;
   try {
@@ -104,6 +106,8 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
         c.timings = true;
       } else if (arg == "--ihm-all") {
         c.ihm_all = true;
+      } else if (arg == "--view-av") {
+        c.view_av = true;
       } else if (arg == "--ihm" || arg == "--fret-meta") {
         if (value.empty()) throw UsageError("Option " + arg + " needs a value.");
         (arg == "--ihm" ? c.ihm_path : c.fret_meta_path) = value;
@@ -156,6 +160,8 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
     }
     if (given.has("--fret-meta") && c.ihm_path.empty()) opt::no_effect("--fret-meta", "without --ihm");
     if (given.has("--ihm-all") && c.ihm_path.empty()) opt::no_effect("--ihm-all", "without --ihm");
+    if (c.view_av && !c.view) opt::no_effect("--view-av", "without --view");
+    if (c.view_av && c.anchors_path.empty()) opt::no_effect("--view-av", "without --anchors (dyes on residues)");
   } catch (const opt::OptionError& e) {
     throw UsageError(e.what());
   }

@@ -17,6 +17,7 @@ struct CommandLine {
   std::string out_prefix;              // empty: the first ensemble's path without ".pdb"
   std::string anchors_path;
   bool view = false;           // also write PREFIX_view.html
+  bool view_av = false;        // with the dye anchors' accessible volumes on that page
   bool placed_good = false;    // also write PREFIX_placed_good.pdb
   bool timings = false;        // the JSON carries the timings
   // PDB or mmCIF file: drawn on the page and checked against the labels,

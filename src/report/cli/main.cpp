@@ -27,6 +27,7 @@
 #include "report/readers/atom_records.hpp"
 #include "report/writers/suggest_writer.hpp"
 #include "report/writers/ihm_writer.hpp"
+#include "report/writers/view_clouds.hpp"
 #include "report/writers/view_data.hpp"
 #include "report/writers/writers.hpp"
 
@@ -112,6 +113,9 @@ int main(int argc, char** argv) {
       anchors = read_anchors_file(command.anchors_path, net, structure.get());
       options.anchors = anchors.anchors;
       for (const std::string& w : anchors.warnings) std::fprintf(stderr, "quorlance-report: warning: %s\n", w.c_str());
+      if (command.view_av && anchors.dyes.empty()) {
+        throw UsageError("--view-av: no anchor in " + command.anchors_path + " has a dye (label chain residue [atom] dye=NAME)");
+      }
     }
     std::unique_ptr<FretMeta> fret_meta;
     if (!command.fret_meta_path.empty()) fret_meta = std::make_unique<FretMeta>(read_fret_meta(command.fret_meta_path));
@@ -159,7 +163,9 @@ int main(int argc, char** argv) {
     if (command.view) {
       view_input.control = command.control;
       view_input.ensembles = command.ensembles;
-      view_html = quorlance::view::make_view_page(make_view_data(report, net, ensembles, view_input));
+      quorlance::view::ViewData view_data = make_view_data(report, net, ensembles, view_input);
+      if (command.view_av) view_data.clouds = view_clouds(anchors.dyes);
+      view_html = quorlance::view::make_view_page(view_data);
     }
     IhmFile ihm;
     if (!command.ihm_path.empty()) {

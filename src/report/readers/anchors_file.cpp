@@ -94,10 +94,6 @@ AnchorsFile read_anchors_file(const std::string& path, const Network& net, const
         throw InputError(where + ": " + e.what());
       }
       const std::string residue = structure::residue_id(row.chain, row.residue, row.icode);
-      if (!row.dye.empty()) {
-        throw InputError(where + ": label " + row.label + " (residue " + residue + "): a dye (" + row.dye +
-                         ") places a label at its accessible volume, which anchors do not take; name the atom instead");
-      }
       if (!structure) {
         throw InputError(where + ": label " + row.label + " is anchored to residue " + residue +
                          ", which needs the structure (--structure FILE)");
@@ -110,6 +106,16 @@ AnchorsFile read_anchors_file(const std::string& path, const Network& net, const
       }
       add_anchor(list, number, site.atom->x, site.atom->y, site.atom->z, where);
       if (!site.warning.empty()) file.warnings.push_back(where + ": " + site.warning);
+      if (!row.dye.empty()) {
+        // A dye: the label sits at its accessible volume's mean position.
+        Anchor& a = list.anchors.back();
+        DyeAnchor d = dye_anchor(*structure, row, a.label, static_cast<int>(number), where);
+        a.x = d.mean[0];
+        a.y = d.mean[1];
+        a.z = d.mean[2];
+        file.warnings.insert(file.warnings.end(), d.warnings.begin(), d.warnings.end());
+        file.dyes.push_back(std::move(d));
+      }
       ResidueAnchor r;
       r.label = list.anchors.back().label;
       r.chain = row.chain;

@@ -4,6 +4,9 @@
 //     label  x  y  z                      (the attachment atom's coordinates, Å)
 //     label  chain  residue[ins]  [atom]  (a residue of --structure; see
 //                                          structure/sites.hpp for the defaults)
+//     label  chain  residue[ins]  [atom]  dye=NAME | L=..,w=..,R=..
+//                                         (the dye's accessible-volume mean
+//                                          position; see docs/av.md)
 //
 // separated by tabs or blanks; '#' starts a comment, and a first line whose
 // first field is not a number is a header. Both forms may be mixed.
@@ -13,6 +16,7 @@
 #include <vector>
 
 #include "report/analysis/report.hpp"
+#include "report/readers/dye_anchor.hpp"
 #include "report/readers/network_input.hpp"
 #include "structure/structure.hpp"
 
@@ -36,6 +40,7 @@ struct ResidueAnchor {
 struct AnchorsFile {
   std::vector<Anchor> anchors;           // every label with an anchor, in file order
   std::vector<ResidueAnchor> residues;   // those given by residue
+  std::vector<DyeAnchor> dyes;           // those given with a dye, in file order
   std::vector<std::string> warnings;     // e.g. a CA taken for a missing CB
 };
 
