@@ -33,6 +33,7 @@ void bind_ihm(py::module_& m) {
             in.run = &b.run;
             in.structure = b.structure.get();
             in.residues = b.residues;
+            in.dyes = &b.dyes;
             in.meta = meta.get();
             in.all_models = all_models;
             file = rp::ihm_file(in);

@@ -501,6 +501,7 @@ ReportBox make_report(const Input& in, const py::list& sources, const std::vecto
       rp::AnchorsFile file = rp::read_anchors_file(anchors_path, box.net, box.structure.get());
       options.anchors = std::move(file.anchors);
       box.residues = std::move(file.residues);
+      box.dyes = std::move(file.dyes);
     }
   } catch (const std::exception& e) {
     raise_program_error("InputError", e.what());

@@ -29,6 +29,7 @@ struct ReportBox {
   std::vector<rp::Ensemble> ensembles;
   std::shared_ptr<const quorlance::structure::Structure> structure;
   std::vector<rp::ResidueAnchor> residues;
+  std::vector<rp::DyeAnchor> dyes;  // anchored with a dye
 };
 
 }  // namespace quorlance::python

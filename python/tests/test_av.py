@@ -104,3 +104,26 @@ def test_the_job_conversion_writes_the_commands_bytes(job_dir):
         quorlance.av_job("1ubq.pdb", "sites.tsv", "e.inp", "E", out="x")
     with pytest.raises(quorlance.InputError, match="holds a blank"):
         quorlance.av_job("1ubq.pdb", "sites.tsv", "e.inp", "mp", out="a b")
+
+
+def test_dye_anchors_in_the_deposition_file_as_the_command_writes_them(tmp_path, monkeypatch):
+    from quorlance import _core
+
+    report_program = os.environ.get("QUORLANCE_REPORT_BINARY")
+    if not _core.has_report or not report_program or not Path(report_program).exists():
+        pytest.skip("needs the report library and QUORLANCE_REPORT_BINARY (CTest sets it)")
+    shutil.copytree(UBIQUITIN, tmp_path, dirs_exist_ok=True)
+    monkeypatch.chdir(tmp_path)
+    rows = (tmp_path / "anchors.tsv").read_text().splitlines()
+    (tmp_path / "dyes.tsv").write_text("\n".join([rows[0]] + [r + "\tdye=Alexa488" for r in rows[1:]]) + "\n")
+    job = quorlance.read_control("ubiquitin.inp")
+    job.run().write_outputs()
+    report = quorlance.report(job, "ubiquitin.pdb", anchors="dyes.tsv", structure="1ubq.pdb")
+    report.write_ihm("py.cif", fret_meta="fret_meta.tsv")
+    done = subprocess.run([report_program, "--structure", "1ubq.pdb", "--anchors", "dyes.tsv", "--ihm", "cmd.cif",
+                           "--fret-meta", "fret_meta.tsv", "--out", "ubiquitin", "ubiquitin.inp"],
+                          capture_output=True, text=True, timeout=300)
+    assert done.returncode == 0, done.stderr
+    text = Path("cmd.cif").read_text()
+    assert "_flr_FPS_mean_probe_position" in text
+    assert Path("py.cif").read_bytes() == Path("cmd.cif").read_bytes()

@@ -94,6 +94,9 @@ def main():
         ("protease", "protease.inp", [], False),
         ("protease", "protease.inp", ["--fret-meta", "lifetime_meta.tsv"], True),
         ("protease", "protease.inp", ["--ihm-all"], False),
+        # Every label anchored with a dye: the accessible-volume categories too.
+        ("ubiquitin", "ubiquitin.inp", ["--structure", "1ubq.pdb", "--anchors", "anchors_av.tsv",
+                                         "--fret-meta", "fret_meta.tsv"], True),
     ]
     with tempfile.TemporaryDirectory(prefix="ihm_examples_") as top:
         for k, (example, control, args, flr) in enumerate(cases):
@@ -101,6 +104,10 @@ def main():
             shutil.copytree(os.path.join(source, "examples", example), work)
             with open(os.path.join(work, "lifetime_meta.tsv"), "w") as f:
                 f.write(LIFETIME_META)
+            if os.path.exists(os.path.join(work, "anchors.tsv")):
+                with open(os.path.join(work, "anchors.tsv")) as src, open(os.path.join(work, "anchors_av.tsv"), "w") as f:
+                    for i, line in enumerate(src):
+                        f.write(line if i == 0 else line.rstrip("\n") + "\tdye=Alexa488\n")
             run([program, control], work)
             done = run([report, "--out", "out", "--ihm", "out.cif", *args, control], work)
             name = f"{example} {' '.join(args) or '(no structure, no metadata)'}"
@@ -128,6 +135,12 @@ def main():
                 found.append("FLR categories without a metadata file")
             if not flr and "--fret-meta FILE" not in done.stdout:
                 found.append("the summary does not say which file would add the FLR part")
+            probes = len(block.find_values("_flr_sample_probe_details.sample_probe_id"))
+            mpp = len(block.find_values("_flr_FPS_mean_probe_position.id"))
+            dyes = "anchors_av.tsv" in args
+            if mpp != (probes if dyes else 0) or len(block.find_values("_flr_FPS_AV_modeling.id")) != mpp:
+                found.append(f"{mpp} mean probe positions for {probes} sample probes, expected "
+                             f"{probes if dyes else 0}, and as many AV modeling rows")
             found += ihm_content.check(block, os.path.join(work, "out_placed.pdb"),
                                        os.path.join(work, "out_clusters.tsv"))
             if dictionary:

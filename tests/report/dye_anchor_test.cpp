@@ -8,6 +8,8 @@
 #include "av/site.hpp"
 #include "report/cli/command_line.hpp"
 #include "report/readers/anchors_file.hpp"
+#include "report/readers/fret_meta.hpp"
+#include "report/writers/ihm_writer.hpp"
 #include "report/writers/view_clouds.hpp"
 #include "report_fixtures.hpp"
 #include "structure/structure.hpp"
@@ -86,6 +88,75 @@ TEST(DyeAnchors, DyeFaultsNameTheLine) {
     } catch (const InputError& e) {
       EXPECT_NE(std::string(e.what()).find(c.words), std::string::npos) << e.what();
     }
+  }
+}
+
+std::size_t count(const std::string& text, const std::string& what) {
+  std::size_t n = 0;
+  for (auto p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
+  return n;
+}
+
+TEST(DyeAnchors, TheDepositionFileSaysHowTheirPositionsWereModelled) {
+  Network net = nine();
+  net.control_path = "job.inp";
+  net.positions_path = "positions.dat";
+  net.distances_path = "distances.dat";
+  const std::vector<Ensemble> ensembles{fixtures::copies(fixtures::cube(), 10, 0.2)};
+  Options o;
+  o.threads = 1;
+  const Report report = make_report(net, ensembles, o);
+  RunInfo run;
+  run.version = "1.0";
+  run.control = "job.inp";
+  run.ensembles = {"test.pdb"};
+  run.prefix = "test";
+  const TempDir dir;
+  dir.write("m.tsv",
+            "dye\tAlexa488\ndye\tAlexa647\ndonor_acceptor\tAlexa488\tAlexa647\n"
+            "forster_radius\tAlexa488\tAlexa647\t52.0\t49.0\nanalysis\tintensity-based\n"
+            "phi_acceptor\t0.32\nalpha\t0.01\ngG_gR_ratio\t0.8\ngamma\t1.0\ndelta\t0\na_b\t1\n"
+            "donor_only_fraction\t0.1\nchi_square_reduced\t1.0\n");
+  const FretMeta meta = read_fret_meta(dir.file("m.tsv"));
+  // An AV1 dye with its linker atoms on label 1, the table's AV3 dye on label 2.
+  dir.write("a.tsv", "1 A 6 L=20,w=4.5,R=3.5,atoms=9\n2 A 12 dye=Alexa488\n");
+  const AnchorsFile anchors = read_anchors_file(dir.file("a.tsv"), net, &ubiquitin());
+  IhmInput in;
+  in.net = &net;
+  in.report = &report;
+  in.ensembles = &ensembles;
+  in.run = &run;
+  in.structure = &ubiquitin();
+  in.residues = anchors.residues;
+  in.dyes = &anchors.dyes;
+  in.meta = &meta;
+  const std::string text = ihm_file(in).text;
+  EXPECT_NE(text.find("_flr_FPS_global_parameter.forster_radius_value              52.000"), std::string::npos);
+  EXPECT_NE(text.find("\n1 1 1 1 AV1 "), std::string::npos);
+  EXPECT_NE(text.find("\n2 1 1 1 AV3 "), std::string::npos);
+  // The AV1 dye's one radius as all three.
+  EXPECT_NE(text.find("\n1 9 20.000 4.500 3.500 3.500 3.500\n"), std::string::npos) << text.substr(text.find("_flr_FPS"));
+  EXPECT_NE(text.find("\n2 14 20.500 4.500 5.000 4.500 1.500\n"), std::string::npos);
+  // Labels 1 and 2 are in 8 measured pairs each, one sample probe a pair and label.
+  const auto tail = text.substr(text.find("_flr_FPS_mean_probe_position.mpp_zcoord"));
+  EXPECT_EQ(count(tail, "\n"), 16u + 2u);  // rows, the header's line end and the closing "#"
+  char mean[64];
+  std::snprintf(mean, sizeof mean, " %.3f %.3f %.3f\n", anchors.dyes[1].mean[0], anchors.dyes[1].mean[1],
+                anchors.dyes[1].mean[2]);
+  EXPECT_EQ(count(tail, mean), 8u);
+
+  // Without the linker's atom count the file cannot be complete.
+  dir.write("b.tsv", "1 A 6 L=20,w=4.5,R=3.5\n");
+  const AnchorsFile bare = read_anchors_file(dir.file("b.tsv"), net, &ubiquitin());
+  in.residues = bare.residues;
+  in.dyes = &bare.dyes;
+  try {
+    (void)ihm_file(in);
+    ADD_FAILURE();
+  } catch (const InputError& e) {
+    EXPECT_NE(std::string(e.what()).find("label 1: its dye (L=20,w=4.5,R=3.5) gives no linker atom count"),
+              std::string::npos)
+        << e.what();
   }
 }
 

@@ -176,6 +176,7 @@ int main(int argc, char** argv) {
       in.run = &run;
       in.structure = structure.get();
       in.residues = anchors.residues;
+      in.dyes = &anchors.dyes;
       in.meta = fret_meta.get();
       in.all_models = command.ihm_all;
       ihm = ihm_file(in);

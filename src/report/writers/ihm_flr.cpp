@@ -129,6 +129,7 @@ void write_flr(const Context& c, std::string& out, IhmFile& file) {
   auto number_of = [&](int label) { return std::to_string(net.labels[at(label)].number); };
   int next_sample = 0, next_sample_probe = 0;
   std::vector<std::pair<int, int>> sample_probes_of;  // per pair: donor, acceptor sample_probe_id
+  std::vector<std::pair<int, int>> probe_labels;      // sample_probe_id, label index
   for (const FretPair& f : pairs) {
     const int sample = ++next_sample;
     samples.row({integer(sample), integer(1), integer(2), integer(1),
@@ -141,6 +142,8 @@ void write_flr(const Context& c, std::string& out, IhmFile& file) {
                        integer(position_of[at(f.acceptor)]), text("label " + number_of(f.acceptor))});
     experiments.row({integer(sample), integer(1), integer(1), integer(1), integer(1), integer(sample), cif::unknown()});
     sample_probes_of.emplace_back(d, a);
+    probe_labels.emplace_back(d, f.donor);
+    probe_labels.emplace_back(a, f.acceptor);
   }
   std::map<int, int> reference_of;  // donor label -> reference measurement group
   Category references("flr_reference_measurement", {"id", "reference_sample_probe_id", "num_species", "details"});
@@ -158,6 +161,7 @@ void write_flr(const Context& c, std::string& out, IhmFile& file) {
       samples.row({integer(sample), integer(1), integer(1), integer(1),
                    text("label " + number_of(f.donor) + ", donor only (reference)"), text(meta.solvent_phase)});
       const int probe = ++next_sample_probe;
+      probe_labels.emplace_back(probe, f.donor);
       sample_probes.row({integer(probe), integer(sample), integer(probe_of.at(f.donor_dye)), text("donor"),
                          integer(position_of[at(f.donor)]), text("label " + number_of(f.donor) + ", donor only")});
       experiments.row({integer(sample), integer(1), integer(1), integer(1), integer(1), integer(sample),
@@ -274,6 +278,7 @@ void write_flr(const Context& c, std::string& out, IhmFile& file) {
   }
   distances.finish();
   file.model_distances = static_cast<int>(next_distance);
+  write_fps(c, probe_labels, out);
 }
 
 }  // namespace quorlance::report::ihm

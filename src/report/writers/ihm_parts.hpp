@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "report/writers/cif_text.hpp"
@@ -39,5 +40,11 @@ std::string ascii(const std::string& s);
 // The FLR categories (with a metadata file); throws InputError naming the
 // label or pair the metadata does not cover.
 void write_flr(const Context& c, std::string& out, IhmFile& file);
+
+// The FLR categories of the accessible volumes (flr_FPS_*), for the sample
+// probes (flr_sample_probe_details id, label index) whose labels are anchored
+// with a dye; nothing without such anchors. Throws InputError naming a label
+// whose dye gives no linker atom count.
+void write_fps(const Context& c, const std::vector<std::pair<int, int>>& sample_probes, std::string& out);
 
 }  // namespace quorlance::report::ihm

@@ -34,6 +34,7 @@ struct IhmInput {
   const RunInfo* run = nullptr;
   const structure::Structure* structure = nullptr;   // null: none given
   std::vector<ResidueAnchor> residues;               // labels anchored by residue
+  const std::vector<DyeAnchor>* dyes = nullptr;      // those anchored with a dye (FLR: their AV categories)
   const FretMeta* meta = nullptr;                    // null: no FLR categories
   bool all_models = false;                           // every model, not only the clustered ones
 };
