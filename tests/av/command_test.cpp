@@ -206,7 +206,7 @@ TEST_F(Command, AnyThreadCountGivesTheSameBytes) {
   std::map<int, std::map<std::string, std::string>> files;
   for (int threads : {1, 3, 8}) {
     const std::string prefix = std::string("t") + std::to_string(threads);
-    const Outcome r = run(*dir_, "1ubq.pdb five.tsv --job e.inp --measured E --r0 52 --clouds xyz --threads " +
+    const Outcome r = run(*dir_, "1ubq.pdb five.tsv --job e.inp --measured E --r0 52 --clouds xyz --spacing 1 --threads " +
                                      std::to_string(threads) + " --out " + prefix);
     ASSERT_EQ(r.status, 0) << r.err;
     for (const char* s : {"_av.tsv", "_pairs.tsv", "_clouds.xyz", "_positions.dat", "_distances.dat", "_conversion.tsv"}) {
