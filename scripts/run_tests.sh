@@ -11,12 +11,11 @@ cd "$(dirname "$0")/.."
 # the real clients the output is checked with (a PDB reader, the ray tracer);
 # memcheck; the structure reader (gemmi, header-only, with the PEG parser and
 # zlib it needs); the checks of the deposition file (the PDBx dictionary and
-# the gemmi program); Ceres for the search; quorlance-av's command line (CLI11,
-# header-only).
+# the gemmi program); Ceres for the search.
 packages=(cmake g++ make libgtest-dev libbenchmark-dev clang libclang-rt-14-dev libtsan2
           python3 python3-gemmi povray valgrind binutils parallel chromium
           python3-dev pybind11-dev python3-pybind11 python3-numpy python3-pytest python3-pandas python3-matplotlib
-          libeigen3-dev python3-scipy locales git gemmi-dev tao-pegtl-dev zlib1g-dev libcifpp-data gemmi libceres-dev libcli11-dev)
+          libeigen3-dev python3-scipy locales git gemmi-dev tao-pegtl-dev zlib1g-dev libcifpp-data gemmi libceres-dev)
 ./scripts/install_deps.sh "${packages[@]}"
 
 # The workflow and cluster examples: Snakemake and a one-node Slurm cluster

@@ -20,6 +20,7 @@ struct CommandLine {
   int threads = 0;            // 0: one per hardware thread
   std::string clouds;         // "", "pdb" or "xyz": PREFIX_clouds.pdb / .xyz
   Dye dye;                    // for rows without a dye field
+  std::string dye_text;       // --dye as given
   std::string job;            // CONTROL: also the converted job
   std::optional<DistanceType> measured;
   bool help = false, version = false, list_dyes = false;
