@@ -53,8 +53,9 @@ py::array_t<double> vec_array(const av::Vec3& v) {
 
 // The dye of `text`: a table name, or a dye field (dye=NAME, L=..,w=..,R=..).
 av::Dye dye_of(const std::string& text, const std::string& who) {
-  const bool named = text.find('=') == std::string::npos;
-  return av::parse_dye(named ? "dye=" + text : text, who);
+  std::string field = text;
+  if (text.find('=') == std::string::npos) field.insert(0, "dye=");
+  return av::parse_dye(field, who);
 }
 
 av::GridOptions grid_of(double spacing, int stencil) {
@@ -128,7 +129,10 @@ std::vector<st::SiteRow> site_rows(const py::object& sites) {
       text += row.cast<std::string>();
     } else {
       std::string line;
-      for (const py::handle field : row) line += (line.empty() ? "" : "\t") + std::string(py::str(field));
+      for (const py::handle field : row) {
+        if (!line.empty()) line += '\t';
+        line += std::string(py::str(field));
+      }
       text += line;
     }
     text += "\n";

@@ -177,7 +177,12 @@ TEST_F(Command, WarningsAndWhatTheyLeave) {
       << small.err;
   EXPECT_NE(small.err.find("warning: label 1 (chain A Ala1 CA): a very small accessible volume"), std::string::npos)
       << small.err;
-  // Typed coordinates beside mean positions: 48 and 63 stay as typed.
+  // The same dye for rows without one, from --dye.
+  dir_->write("lone_rows.tsv", "1 A 1\n");
+  const Outcome fallback = run(*dir_, "lone.pdb lone_rows.tsv --dye=L=3,w=1,R=1 --out w2");
+  ASSERT_EQ(fallback.status, 0) << fallback.err;
+  EXPECT_EQ(dir_->read("w2_av.tsv"), dir_->read("w_av.tsv"));
+    // Typed coordinates beside mean positions: 48 and 63 stay as typed.
   dir_->write("two.tsv", "12 A 12\n33 A 33\n");
   const Outcome mixed = run(*dir_, "1ubq.pdb two.tsv --job ubiquitin.inp --measured mp --out m");
   ASSERT_EQ(mixed.status, 0) << mixed.err;

@@ -98,8 +98,9 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
   if (!c.clouds.empty() && c.clouds != "pdb" && c.clouds != "xyz") throw UsageError("Option --clouds needs pdb or xyz.");
   if (!c.dye_text.empty()) {
     try {
-      const bool named = c.dye_text.find('=') == std::string::npos;
-      c.dye = parse_dye(named ? "dye=" + c.dye_text : c.dye_text, "--dye");
+      std::string field = c.dye_text;
+      if (field.find('=') == std::string::npos) field.insert(0, "dye=");
+      c.dye = parse_dye(field, "--dye");
     } catch (const AvError& e) {
       throw UsageError(e.what());
     }
