@@ -124,6 +124,8 @@ def test_dye_anchors_in_the_deposition_file_as_the_command_writes_them(tmp_path,
                            "--fret-meta", "fret_meta.tsv", "--out", "ubiquitin", "ubiquitin.inp"],
                           capture_output=True, text=True, timeout=300)
     assert done.returncode == 0, done.stderr
+    # Dye anchors are checked against the structure through their attachment atoms.
+    assert "The structure matches" in done.stdout, done.stdout
     text = Path("cmd.cif").read_text()
     assert "_flr_FPS_mean_probe_position" in text
     assert Path("py.cif").read_bytes() == Path("cmd.cif").read_bytes()

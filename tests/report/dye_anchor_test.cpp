@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "av/site.hpp"
+#include "report/analysis/structure_check.hpp"
 #include "report/cli/command_line.hpp"
+#include "report/readers/atom_records.hpp"
 #include "report/readers/anchors_file.hpp"
 #include "report/readers/fret_meta.hpp"
 #include "report/writers/ihm_writer.hpp"
@@ -68,6 +70,19 @@ TEST(DyeAnchors, AtTheAccessibleVolumeMeanBesideAtomAnchors) {
   ASSERT_EQ(clouds.size(), 2u);
   EXPECT_EQ(clouds[1].label, 2);
   EXPECT_EQ(clouds[1].points.size(), f.dyes[1].points.size());
+}
+
+TEST(DyeAnchors, TheStructureCheckMeasuresThemThroughTheirAttachmentAtoms) {
+  const TempDir dir;
+  dir.write("a.tsv", "1 A 6 dye=Alexa488\n2 A 12\n3 A 33 CA L=20,w=4.5,R=3.5\n");
+  const AnchorsFile f = read_anchors_file(dir.file("a.tsv"), nine(), &ubiquitin());
+  const std::vector<AtomPosition> atoms = atom_records(ubiquitin()).positions;
+  const StructureCheck check = check_structure(atoms, nine(), f.anchors, 20.0, attachment_atoms(f.dyes));
+  EXPECT_TRUE(check.matches) << check.sentence;
+  EXPECT_EQ(check.dye_anchors, 2);
+  EXPECT_NE(check.sentence.find("the 2 dye anchors by their attachment atoms"), std::string::npos) << check.sentence;
+  // At their mean positions they lie off every atom.
+  EXPECT_FALSE(check_structure(atoms, nine(), f.anchors, 20.0).matches);
 }
 
 TEST(DyeAnchors, DyeFaultsNameTheLine) {

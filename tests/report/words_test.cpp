@@ -150,6 +150,7 @@ TEST(StructureCheck, MeasuredBeforeItIsClaimed) {
     std::vector<Anchor> anchors;
     bool matches;
     const char* says;
+    std::vector<AnchorAtom> attached = {};  // dye anchors: checked through these atoms
   };
   std::vector<std::array<double, 3>> elsewhere = atoms;
   for (auto& a : elsewhere) a[0] += 60.0;
@@ -160,9 +161,14 @@ TEST(StructureCheck, MeasuredBeforeItIsClaimed) {
       {"anchors on atoms", atoms, {{3, 2.0, 1.0, 12.0}}, true, "every anchor is on an atom"},
       {"an anchor off its atom", atoms, {{3, 2.0, 1.0, 13.0}}, false,
        "The structure does not match the anchors: the anchor of label 4 lies 1.00 A"},
+      // A dye anchor sits at its dye's mean, off every atom: its attachment atom counts.
+      {"a dye anchor, its atom on an atom", atoms, {{3, 2.0, 1.0, 20.0}}, true,
+       "every anchor is on an atom (within 0.00 A; the dye anchor by its attachment atom)", {{3, 2.0, 1.0, 12.0, "CB"}}},
+      {"a dye anchor, its atom off", atoms, {{3, 2.0, 1.0, 12.0}}, false,
+       "the anchor of label 4 (its dye's attachment atom CB) lies 1.00 A", {{3, 2.0, 1.0, 13.0, "CB"}}},
   };
   for (const Case& c : cases) {
-    const StructureCheck check = check_structure(c.atoms, net, c.anchors, 20.0);
+    const StructureCheck check = check_structure(c.atoms, net, c.anchors, 20.0, c.attached);
     EXPECT_EQ(check.matches, c.matches) << c.name << ": " << check.sentence;
     EXPECT_NE(check.sentence.find(c.says), std::string::npos) << c.name << ": " << check.sentence;
   }

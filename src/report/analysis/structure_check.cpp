@@ -21,7 +21,8 @@ double nearest(const std::vector<std::array<double, 3>>& atoms, double x, double
 }  // namespace
 
 StructureCheck check_structure(const std::vector<std::array<double, 3>>& atoms, const Network& net,
-                               const std::vector<Anchor>& anchors, double reach) {
+                               const std::vector<Anchor>& anchors, double reach,
+                               const std::vector<AnchorAtom>& attached) {
   using words::fixed;
   StructureCheck c;
   c.atoms = static_cast<int>(atoms.size());
@@ -38,12 +39,19 @@ StructureCheck check_structure(const std::vector<std::array<double, 3>>& atoms, 
       c.worst_known_label = l.number;
     }
   }
+  const AnchorAtom* worst_through = nullptr;  // the worst anchor's attachment atom, if a dye's
   for (const Anchor& a : anchors) {
     ++c.anchors;
-    const double d = nearest(atoms, a.x, a.y, a.z);
+    const AnchorAtom* through = nullptr;
+    for (const AnchorAtom& t : attached) {
+      if (t.label == a.label) through = &t;
+    }
+    if (through) ++c.dye_anchors;
+    const double d = through ? nearest(atoms, through->x, through->y, through->z) : nearest(atoms, a.x, a.y, a.z);
     if (d > c.worst_anchor || c.anchors == 1) {
       c.worst_anchor = d;
       c.worst_anchor_label = net.labels[static_cast<std::size_t>(a.label)].number;
+      worst_through = through;
     }
   }
   const std::string atoms_text = words::count(c.atoms, "atom", "atoms");
@@ -55,9 +63,10 @@ StructureCheck check_structure(const std::vector<std::array<double, 3>>& atoms, 
   }
   if (c.anchors > 0 && !(c.worst_anchor <= anchor_on_atom)) {
     c.sentence = "The structure does not match the anchors: the anchor of label " +
-                 std::to_string(c.worst_anchor_label) + " lies " + fixed(c.worst_anchor, 2) +
-                 " A from the nearest of its " + atoms_text + ", not on an atom (within " + fixed(anchor_on_atom, 1) +
-                 " A).";
+                 std::to_string(c.worst_anchor_label) +
+                 (worst_through ? " (its dye's attachment atom " + worst_through->atom + ")" : std::string()) +
+                 " lies " + fixed(c.worst_anchor, 2) + " A from the nearest of its " + atoms_text +
+                 ", not on an atom (within " + fixed(anchor_on_atom, 1) + " A).";
     return c;
   }
   if (c.known == 0 && c.anchors == 0) {
@@ -72,7 +81,12 @@ StructureCheck check_structure(const std::vector<std::array<double, 3>>& atoms, 
   }
   if (c.anchors > 0) {
     c.sentence += std::string(c.known > 0 ? ", and " : "") + "every anchor is on an atom (within " +
-                  fixed(c.worst_anchor, 2) + " A)";
+                  fixed(c.worst_anchor, 2) + " A";
+    if (c.dye_anchors == 1) c.sentence += "; the dye anchor by its attachment atom";
+    if (c.dye_anchors > 1) {
+      c.sentence += "; the " + std::to_string(c.dye_anchors) + " dye anchors by their attachment atoms";
+    }
+    c.sentence += ")";
   }
   c.sentence += ".";
   return c;

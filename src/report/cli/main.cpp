@@ -142,7 +142,8 @@ int main(int argc, char** argv) {
     // Never say the structure lines up without measuring it.
     char chain = 0;
     if (!command.structure_path.empty()) {
-      const StructureCheck check = check_structure(atoms.positions, net, options.anchors, options.reach);
+      const StructureCheck check =
+          check_structure(atoms.positions, net, options.anchors, options.reach, attachment_atoms(anchors.dyes));
       run.structure = command.structure_path;
       run.structure_matches = check.matches;
       run.structure_verdict = check.sentence;

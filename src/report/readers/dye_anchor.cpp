@@ -30,4 +30,11 @@ DyeAnchor dye_anchor(const structure::Structure& st, const structure::SiteRow& r
   }
 }
 
+std::vector<AnchorAtom> attachment_atoms(const std::vector<DyeAnchor>& dyes) {
+  std::vector<AnchorAtom> atoms;
+  atoms.reserve(dyes.size());
+  for (const DyeAnchor& d : dyes) atoms.push_back({d.label, d.attach[0], d.attach[1], d.attach[2], d.atom});
+  return atoms;
+}
+
 }  // namespace quorlance::report

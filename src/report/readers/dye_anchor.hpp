@@ -10,6 +10,7 @@
 
 #include "av/dye.hpp"
 #include "av/volume.hpp"
+#include "report/analysis/structure_check.hpp"
 #include "structure/sites.hpp"
 #include "structure/structure.hpp"
 
@@ -32,5 +33,9 @@ struct DyeAnchor {
 // dye field out of range, a buried dye.
 DyeAnchor dye_anchor(const structure::Structure& st, const structure::SiteRow& row, int label, int number,
                      const std::string& where);
+
+// Their attachment atoms, through which the structure check measures them
+// (structure_check.hpp).
+std::vector<AnchorAtom> attachment_atoms(const std::vector<DyeAnchor>& dyes);
 
 }  // namespace quorlance::report
