@@ -1,7 +1,5 @@
 #include "av/job.hpp"
 
-#include <unistd.h>
-
 #include <cctype>
 #include <cerrno>
 #include <cmath>
@@ -10,7 +8,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
-#include <memory>
 #include <set>
 
 #include "av/parallel.hpp"
@@ -21,6 +18,7 @@
 #include "quorlance/input/distance_table.hpp"
 #include "quorlance/input/positions_file.hpp"
 #include "quorlance/output/output_file.hpp"
+#include "quorlance/output/output_set.hpp"
 
 namespace quorlance::av {
 
@@ -85,22 +83,10 @@ const char* switch_word(Switch s, bool neither_means_on) {
 
 }  // namespace
 
-void write_all(const std::vector<std::pair<std::string, std::string>>& files) {
-  std::vector<std::unique_ptr<OutputFile>> open;
-  for (const auto& [path, text] : files) {
-    auto f = std::make_unique<OutputFile>(path);
-    if (!f->is_open()) throw AvError("cannot write " + path + ": " + std::strerror(errno));
-    std::size_t done = 0;
-    while (done < text.size()) {
-      const ssize_t n = ::write(f->fd(), text.data() + done, text.size() - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) throw AvError("cannot write " + path + ": " + std::strerror(errno));
-      done += static_cast<std::size_t>(n);
-    }
-    open.push_back(std::move(f));
-  }
-  for (std::size_t i = 0; i < open.size(); ++i) {
-    if (!open[i]->commit()) throw AvError("cannot write " + files[i].first + ": " + std::strerror(errno));
+void write_all(const std::vector<std::pair<std::string, std::string>>& files, TempFileWatch* watch,
+               const std::function<void()>& after_step) {
+  if (const auto failure = write_output_set(files, watch, after_step)) {
+    throw AvError("cannot write " + failure->path + ": " + std::strerror(failure->error));
   }
 }
 

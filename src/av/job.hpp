@@ -4,6 +4,7 @@
 // the measurements say about them.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -12,6 +13,7 @@
 #include "av/pairs.hpp"
 #include "av/relation.hpp"
 #include "av/site.hpp"
+#include "quorlance/output/output_file.hpp"
 
 namespace quorlance::av {
 
@@ -62,9 +64,13 @@ void write_job(const ConvertedJob& job);
 // the same file).
 void refuse_inputs(const std::vector<std::string>& outputs, const std::vector<std::string>& inputs);
 
-// The files of a run of the tools, written all or none (each under a
-// temporary name beside it, renamed into place once all are complete).
-// Throws AvError naming the file that could not be written.
-void write_all(const std::vector<std::pair<std::string, std::string>>& files);
+// The files of a run of the tools, written all or none, as one output set
+// (quorlance/output/output_set.hpp: each under a temporary name beside it,
+// renamed into place once all are complete). Throws AvError naming the file
+// that could not be written. `watch` (the command's signal-safe list; null
+// from a library caller) is told of every temporary file; `after_step` is a
+// test's pause after each file and rename.
+void write_all(const std::vector<std::pair<std::string, std::string>>& files, TempFileWatch* watch = nullptr,
+               const std::function<void()>& after_step = {});
 
 }  // namespace quorlance::av

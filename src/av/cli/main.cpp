@@ -1,10 +1,14 @@
 // quorlance-av: accessible volumes of dye labels on a structure, the
 // distances between them, and jobs converted for them.
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <functional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -14,6 +18,7 @@
 #include "av/site.hpp"
 #include "av/sites_file.hpp"
 #include "av/tables.hpp"
+#include "driver/process.hpp"
 #include "quorlance/output/output_file.hpp"
 #include "structure/structure.hpp"
 
@@ -21,10 +26,25 @@ namespace {
 
 void warn(const std::string& text) { std::fprintf(stderr, "quorlance-av: warning: %s\n", text.c_str()); }
 
+// For tests only: QUORLANCE_AV_TEST_PAUSE_MS=N pauses N ms after each file
+// is written and after each rename, so that a test can signal the command in
+// mid-write.
+std::function<void()> test_pause() {
+  const char* text = std::getenv("QUORLANCE_AV_TEST_PAUSE_MS");
+  const long ms = text == nullptr ? 0 : std::strtol(text, nullptr, 10);
+  if (ms <= 0) return {};
+  return [ms] { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   using namespace quorlance::av;
+  // As quorlance and quorlance-report: no output takes the place of a closed
+  // standard stream, and a signal removes the temporary files before it ends
+  // the process.
+  quorlance::open_standard_descriptors();
+  quorlance::remove_temp_files_on_signals();
   try {
     const CommandLine command = parse_command_line(argc, argv);
     if (command.help) {
@@ -93,7 +113,7 @@ int main(int argc, char** argv) {
       files.emplace_back(job.conversion_path, job.conversion_text);
       summary = job.summary;
     }
-    write_all(files);
+    write_all(files, &quorlance::temp_file_list(), test_pause());
 
     std::printf("quorlance-av %s on %s: %zu site%s (grid %.2f A)", QUORLANCE_VERSION, command.structure.c_str(),
                 volumes.size(), volumes.size() == 1 ? "" : "s", command.grid.spacing);
