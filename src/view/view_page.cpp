@@ -21,6 +21,8 @@ extern const unsigned char quorlance_view_page_js[];
 extern const std::size_t quorlance_view_page_js_size;
 extern const unsigned char quorlance_view_av_clouds_js[];
 extern const std::size_t quorlance_view_av_clouds_js_size;
+extern const unsigned char quorlance_view_dye_anchors_js[];
+extern const std::size_t quorlance_view_dye_anchors_js_size;
 extern const unsigned char quorlance_view_page_css[];
 extern const std::size_t quorlance_view_page_css_size;
 
@@ -213,6 +215,10 @@ void check(const ViewData& d) {
     if (p.a < 0 || p.b < 0 || p.a >= static_cast<int>(n) || p.b >= static_cast<int>(n))
       throw std::invalid_argument("pair " + std::to_string(p.a) + "-" + std::to_string(p.b) + ": no such label");
     if (!valid_status(p.status)) throw std::invalid_argument("pair status '" + p.status + "' is not known");
+  }
+  for (const ViewLabel& l : d.labels) {
+    if (l.dye_anchor && !l.has_anchor)
+      throw std::invalid_argument("label " + std::to_string(l.number) + ": a dye anchor without an anchor");
   }
   for (const auto& c : d.clouds) {
     if (c.label < 0 || c.label >= static_cast<int>(n))
@@ -409,6 +415,14 @@ std::string make_view_page(const ViewData& d, const ViewOptions& o) {
   }
   const bool draw_structure = d.placed && !d.structure_text.empty();
   const bool send_clouds = draw_structure && !d.clouds.empty();
+  // The dye anchors' label indices, for their hover text (anchors are drawn
+  // with the structure only).
+  std::string dye_anchors;
+  for (std::size_t i = 0; draw_structure && i < n_labels; ++i) {
+    if (!d.labels[i].dye_anchor) continue;
+    dye_anchors += (dye_anchors.empty() ? "[" : ",") + std::to_string(i);
+  }
+  if (!dye_anchors.empty()) dye_anchors += ']';
 
   // Where each sent model sits in the page's list.
   std::vector<std::size_t> slot(d.models.size(), 0);
@@ -650,11 +664,18 @@ std::string make_view_page(const ViewData& d, const ViewOptions& o) {
     out += clouds_json(d, o);
     out += "</script>\n";
   }
+  if (!dye_anchors.empty()) {
+    out += "<script type=\"application/json\" id=\"dye-anchors\">" + dye_anchors + "</script>\n";
+  }
   out += "<script>\n";
   out += embedded(quorlance_view_3dmol_js, quorlance_view_3dmol_js_size);
   out += "\n</script>\n<script>\n";
   if (send_clouds) {
     out += embedded(quorlance_view_av_clouds_js, quorlance_view_av_clouds_js_size);
+    out += "</script>\n<script>\n";
+  }
+  if (!dye_anchors.empty()) {
+    out += embedded(quorlance_view_dye_anchors_js, quorlance_view_dye_anchors_js_size);
     out += "</script>\n<script>\n";
   }
   out += embedded(quorlance_view_page_js, quorlance_view_page_js_size);

@@ -30,6 +30,9 @@ struct ViewLabel {
   // The attachment atom in the structure, when anchors were given.
   bool has_anchor = false;
   Vec3 anchor{};
+  // The anchor is a dye's mean position, not an atom (said on hover; the
+  // page of no dye anchors is what it was without them).
+  bool dye_anchor = false;
   std::string note;            // short flags for the hover text, e.g. "flexible"
 };
 

@@ -156,6 +156,7 @@ STATUS_JS = """(() => {
   if (!s) return JSON.stringify({state: document.readyState === 'complete' ? 'missing' : 'loading'});
   return JSON.stringify({state: s.dataset.state || '', models: s.dataset.models ?? null,
                          labels: s.dataset.labels ?? null, clouds: s.dataset.clouds ?? null,
+                         dyeAnchors: s.dataset.dyeAnchors ?? null,
                          message: s.dataset.message || s.textContent});
 })()"""
 
@@ -236,9 +237,11 @@ def run_check(args, binary, log):
         print(f"ready: {ready - browser.started:.2f} s after the browser started, "
               f"{ready - navigated:.2f} s after navigation")
         print(f"drawn: data-models={status['models']} data-labels={status['labels']}")
-        for key, want in (("models", args.models), ("labels", args.labels), ("clouds", args.clouds)):
+        for key, want in (("models", args.models), ("labels", args.labels), ("clouds", args.clouds),
+                          ("dyeAnchors", args.dye_anchors)):
             if want is not None and status[key] != str(want):
-                failures.append(f"data-{key} is {status[key]}, expected {want}")
+                attribute = "dye-anchors" if key == "dyeAnchors" else key
+                failures.append(f"data-{attribute} is {status[key]}, expected {want}")
     for u in outside:
         failures.append(f"request outside the file: {u}")
     if failures:
@@ -251,6 +254,8 @@ def main():
     parser.add_argument("--models", type=int, help="expected data-models")
     parser.add_argument("--labels", type=int, help="expected data-labels")
     parser.add_argument("--clouds", type=int, help="expected data-clouds (accessible volumes drawn)")
+    parser.add_argument("--dye-anchors", type=int,
+                        help="expected data-dye-anchors (anchors whose hover names a dye's mean position)")
     parser.add_argument("--screenshot", help="PNG path (default: the page's path with .png)")
     parser.add_argument("--timeout", type=float, default=60.0, help="seconds to wait for ready (60)")
     parser.add_argument("--settle", type=float, default=0.5, help="seconds to keep watching requests after ready")

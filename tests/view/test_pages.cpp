@@ -252,4 +252,15 @@ ViewData clouds_view() {
   return d;
 }
 
+ViewData dyes_view() {
+  ViewData d = clouds_view();
+  for (int i = 0; i < 3; ++i) {
+    ViewLabel& l = d.labels[static_cast<std::size_t>(i)];
+    l.has_anchor = true;
+    l.anchor = ca_position(2 + 2 * i);
+    l.dye_anchor = i < 2;
+  }
+  return d;
+}
+
 }  // namespace quorlance::view::testing

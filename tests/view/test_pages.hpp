@@ -21,6 +21,10 @@ inline constexpr std::size_t sample_labels = 10;
 ViewData clouds_view();
 inline constexpr std::size_t clouds_points = 3000;
 
+// The clouds' sample with labels 0 and 1 anchored with dyes (their anchors
+// at a CA, as in the sample) and label 2 anchored on an atom.
+ViewData dyes_view();
+
 // models x labels, `pairs` pairs (a chain through the labels, then random
 // ones), three clusters, 90 % of the models good, spread axes for every
 // label, no structure.

@@ -258,6 +258,32 @@ TEST(ViewPage, AccessibleVolumesOnlyWhenAskedAndWithTheStructure) {
   EXPECT_THROW(make_view_page(with), std::invalid_argument);
 }
 
+// A dye anchor is the dye's mean position: its hover says so, by a data
+// block and a script only on pages that draw dye anchors.
+TEST(ViewPage, DyeAnchorsNamedOnlyOnPagesThatDrawThem) {
+  ViewData dyes = testing::dyes_view();
+  ViewData atoms = dyes;
+  for (ViewLabel& l : atoms.labels) l.dye_anchor = false;
+  const std::string plain = make_view_page(atoms);
+  EXPECT_EQ(plain.find("dye-anchors"), std::string::npos);
+  std::string page = make_view_page(dyes);
+  const std::string block = "<script type=\"application/json\" id=\"dye-anchors\">[0,1]</script>\n";
+  ASSERT_EQ(count(page, block), 1u);
+  page.erase(page.find(block), block.size());
+  const auto script = page.find("// Labels anchored with a dye");
+  ASSERT_NE(script, std::string::npos);
+  const std::string end = "</script>\n<script>\n";
+  ASSERT_LT(page.find(end, script), page.find("// Draws the page's data block"));
+  page.erase(script, page.find(end, script) + end.size() - script);
+  EXPECT_EQ(page, plain);
+  // Anchors are drawn with the structure only: no structure, nothing of them.
+  dyes.placed = false;
+  atoms.placed = false;
+  EXPECT_EQ(make_view_page(dyes), make_view_page(atoms));
+  dyes.labels[0].has_anchor = false;
+  EXPECT_THROW(make_view_page(dyes), std::invalid_argument);
+}
+
 TEST(ViewPage, PairLinesOfProblemsFirstUpToTheClutterCount) {
   ViewData d = testing::sample_view();
   d.pairs.clear();

@@ -27,7 +27,7 @@ void replace_once(std::string& page, const std::string& from, const std::string&
 int main(int argc, char** argv) {
   using namespace quorlance::view;
   if (argc < 3) {
-    std::cerr << "usage: write_test_page sample|bare|mmcif|miscount|request|script-error|scale OUT.html [M L P]\n";
+    std::cerr << "usage: write_test_page sample|bare|mmcif|clouds|dyes|miscount|request|script-error|scale OUT.html [M L P]\n";
     return 2;
   }
   const std::string mode = argv[1];
@@ -52,6 +52,8 @@ int main(int argc, char** argv) {
       page = make_view_page(d);
     } else if (mode == "clouds") {
       page = make_view_page(testing::clouds_view());
+    } else if (mode == "dyes") {
+      page = make_view_page(testing::dyes_view());
     } else if (mode == "mmcif") {
       ViewData d = testing::sample_view();
       d.structure_text = testing::helix_mmcif(24);

@@ -165,6 +165,7 @@ int main(int argc, char** argv) {
       view_input.control = command.control;
       view_input.ensembles = command.ensembles;
       quorlance::view::ViewData view_data = make_view_data(report, net, ensembles, view_input);
+      mark_dye_anchors(view_data, anchors.dyes);
       if (command.view_av) view_data.clouds = view_clouds(anchors.dyes);
       view_html = quorlance::view::make_view_page(view_data);
     }

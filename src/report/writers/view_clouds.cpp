@@ -13,4 +13,11 @@ std::vector<view::ViewCloud> view_clouds(const std::vector<DyeAnchor>& dyes) {
   return out;
 }
 
+void mark_dye_anchors(view::ViewData& data, const std::vector<DyeAnchor>& dyes) {
+  for (const DyeAnchor& d : dyes) {
+    view::ViewLabel& l = data.labels.at(static_cast<std::size_t>(d.label));
+    l.dye_anchor = l.has_anchor;
+  }
+}
+
 }  // namespace quorlance::report
