@@ -150,9 +150,9 @@ def run(tools, folder, net, noise, added, configurations, seed, suggest):
     return result
 
 
-def task(spec):
-    """One chain: (kind, network spec, program seed, noise seed, draw), run to its end."""
-    kind, name, k, configurations, seed, noise, draw, tools, workdir, base = spec
+def task(chain):
+    """One chain: (kind, network name, program seed, noise seed, draw), run to its end."""
+    kind, name, k, configurations, seed, noise, draw, tools, workdir, base = chain
     net = read_network(name)
     tag = f"{name}_k{k}_c{configurations}_p{seed}_q{noise}"
     start = time.time()
@@ -164,7 +164,7 @@ def task(spec):
         # In label order: a random draw does not hang on the order the rules list them.
         r0["candidates"] = sorted((a, b) for a, b, _ in r0["picks"])
         del r0["picks"]
-        return spec[:7], {"round0": r0, "seconds": time.time() - start}
+        return chain[:7], {"round0": r0, "seconds": time.time() - start}
     sigma = base["round0"]["sigma"]
     if kind == "suggested":
         first = [(a, b) for a, b, _ in base["round0"]["suggested"]]
@@ -173,7 +173,7 @@ def task(spec):
         second = [(a, b) for a, b, _ in r1.get("picks", [])]
         added2 = added + measured(net, second, sigma, noise)
         r2 = run(tools, os.path.join(workdir, f"{tag}_s2"), net, noise, added2, configurations, seed, 0)
-        return spec[:7], {"round1": r1, "round2": r2, "pairs1": first, "pairs2": second,
+        return chain[:7], {"round1": r1, "round2": r2, "pairs1": first, "pairs2": second,
                           "seconds": time.time() - start}
     rng = np.random.default_rng([seed, noise, draw, 7])
     pool = base["round0"]["candidates"]
@@ -185,11 +185,11 @@ def task(spec):
     second = [tuple(pool1[i]) for i in rng.choice(len(pool1), size=min(k, len(pool1)), replace=False)] if pool1 else []
     added2 = added + measured(net, second, sigma, noise)
     r2 = run(tools, os.path.join(workdir, f"{tag}_r{draw}_2"), net, noise, added2, configurations, seed, 0)
-    return spec[:7], {"round1": r1, "round2": r2, "pairs1": first, "pairs2": second, "seconds": time.time() - start}
+    return chain[:7], {"round1": r1, "round2": r2, "pairs1": first, "pairs2": second, "seconds": time.time() - start}
 
 
-def key_of(spec):
-    return "|".join(str(x) for x in spec[:7])
+def key_of(chain):
+    return "|".join(str(x) for x in chain[:7])
 
 
 def median(values):
@@ -332,10 +332,10 @@ def main():
         if not todo:
             return
         with concurrent.futures.ProcessPoolExecutor(max_workers=opt.workers) as pool:
-            for done, (spec, value) in enumerate(pool.map(task, todo), 1):
-                results[key_of(spec)] = value
+            for done, (chain, value) in enumerate(pool.map(task, todo), 1):
+                results[key_of(chain)] = value
                 save()
-                print(f"[{time.strftime('%H:%M:%S')}] {done}/{len(todo)} {key_of(spec)}: {value['seconds']:.0f} s",
+                print(f"[{time.strftime('%H:%M:%S')}] {done}/{len(todo)} {key_of(chain)}: {value['seconds']:.0f} s",
                       file=sys.stderr, flush=True)
 
     bases = [("base", n, k, c, p, q, 0, tools, workdir, None) for n, k, c in networks for p in program_seeds
