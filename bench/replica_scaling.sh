@@ -7,7 +7,7 @@
 # to change that), so that every count compares the same work per thread;
 # with them the one-thread baseline would run faster on its second CPU.
 set -euo pipefail
-build=$1
+build=$(cd "$1" && pwd)
 replicas=${2:-15}
 labels=${3:-36}
 pairs=${4:-120}
