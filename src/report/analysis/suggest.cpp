@@ -200,6 +200,32 @@ int first_largest(const std::vector<double>& v) {
 }
 
 
+// The largest eigenvalue of a symmetric positive semi-definite operator by
+// power iteration (apply(x, y) sets y to the operator times x), within 1e-3,
+// from a fixed quasi-random start of the given step: a part along every
+// direction in any practical case, and the same figure on every run.
+template <class Apply>
+double power_iteration(Eigen::Index n, double step, Apply apply) {
+  Eigen::VectorXd x(n), y(n);
+  for (Eigen::Index i = 0; i < n; ++i) {
+    const double t = step * static_cast<double>(i + 1);
+    x(i) = 1.0 + (t - std::floor(t));
+  }
+  x.normalize();
+  double lambda = 0.0;
+  for (int it = 0; it < 100; ++it) {
+    apply(x, y);
+    const double next = x.dot(y);
+    const double norm = y.norm();
+    if (!(norm > 0.0)) return 0.0;
+    x = y / norm;
+    const bool settled = it > 0 && std::fabs(next - lambda) <= 1e-3 * std::fabs(next);
+    lambda = next;
+    if (settled) break;
+  }
+  return lambda;
+}
+
 }  // namespace
 
 DesignState::DesignState(Eigen::MatrixXd kp, Eigen::MatrixXd null_space, const std::vector<double>& xyz,
@@ -292,29 +318,12 @@ void DesignState::count_only(const std::vector<char>& mask) {
 double DesignState::largest_pseudo_inverse_eigenvalue() const {
   const Eigen::Index n = kp_.rows();
   if (n == 0) return 0.0;
-  // A fixed start with a part along every direction, in any practical case.
-  Eigen::VectorXd x(n);
-  for (Eigen::Index i = 0; i < n; ++i) {
-    const double t = 0.7548776662 * static_cast<double>(i + 1);
-    x(i) = 1.0 + (t - std::floor(t));
-  }
-  x.normalize();
-  Eigen::VectorXd y(n);
-  double lambda = 0.0;
-  for (int it = 0; it < 100; ++it) {
+  return power_iteration(n, 0.7548776662, [&](const Eigen::VectorXd& x, Eigen::VectorXd& y) {
     parallel_for(block_count(n), threads_, [&](int b) {
       const Eigen::Index j = b * block_width, w = std::min(block_width, n - j);
       y.segment(j, w).noalias() = kp_.middleRows(j, w) * x;
     });
-    const double next = x.dot(y);
-    const double norm = y.norm();
-    if (!(norm > 0.0)) return 0.0;
-    x = y / norm;
-    const bool settled = it > 0 && std::fabs(next - lambda) <= 1e-3 * std::fabs(next);
-    lambda = next;
-    if (settled) break;
-  }
-  return lambda;
+  });
 }
 
 double DesignState::quad(const Eigen::MatrixXd& m, int a, int b, const Eigen::Vector3d& u) const {
@@ -548,14 +557,7 @@ double largest_eigenvalue(const Network& net, const std::vector<int>& rows, cons
   if (n == 0 || rows.empty()) return 0.0;
   std::vector<Eigen::Vector3d> units;
   for (int p : rows) units.push_back(unit(xyz, net.pairs[at(p)].a, net.pairs[at(p)].b));
-  Eigen::VectorXd x(n), y(n);
-  for (Eigen::Index i = 0; i < n; ++i) {
-    const double t = 0.5698402910 * static_cast<double>(i + 1);
-    x(i) = 1.0 + (t - std::floor(t));
-  }
-  x.normalize();
-  double lambda = 0.0;
-  for (int it = 0; it < 100; ++it) {
+  return power_iteration(n, 0.5698402910, [&](const Eigen::VectorXd& x, Eigen::VectorXd& y) {
     y.setZero();
     for (std::size_t i = 0; i < rows.size(); ++i) {
       const Pair& p = net.pairs[at(rows[i])];
@@ -566,15 +568,7 @@ double largest_eigenvalue(const Network& net, const std::vector<int>& rows, cons
       y.segment<3>(3 * p.a) += r * u;
       y.segment<3>(3 * p.b) -= r * u;
     }
-    const double next = x.dot(y);
-    const double norm = y.norm();
-    if (!(norm > 0.0)) return 0.0;
-    x = y / norm;
-    const bool settled = it > 0 && std::fabs(next - lambda) <= 1e-3 * std::fabs(next);
-    lambda = next;
-    if (settled) break;
-  }
-  return lambda;
+  });
 }
 
 std::string one_decimal(double v) { return quorlance::fixed_text(v, 1); }
