@@ -19,20 +19,9 @@ namespace {
 
 using quorlance::testing::TempDir;
 
-struct Outcome {
-  int status;
-  std::string out, err;
-};
+using quorlance::testing::Outcome;
 
-Outcome run(const TempDir& dir, const std::string& args) {
-  const std::string command = "cd '" + dir.path().string() + "' && '" + AV_BINARY + "' " + args +
-                              " > .stdout 2> .stderr < /dev/null";
-  const int raw = std::system(command.c_str());
-  Outcome r{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, dir.read(".stdout"), dir.read(".stderr")};
-  std::filesystem::remove(dir.file(".stdout"));
-  std::filesystem::remove(dir.file(".stderr"));
-  return r;
-}
+Outcome run(const TempDir& dir, const std::string& args) { return quorlance::testing::run_command(dir, AV_BINARY, args); }
 
 std::string atom_line(const char* record, int serial, const char* name, const char* residue, char chain, int number,
                       double x, double y, double z, const char* element) {

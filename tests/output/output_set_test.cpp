@@ -136,7 +136,9 @@ TEST(OutputSet, AFileThatCannotBeWrittenLeavesEveryPreviousFile) {
       EXPECT_EQ(failure->error, device ? ENOSPC : EISDIR);
       EXPECT_EQ(listing(dir), before);
       for (const auto& [path, content] : set_of(dir, "old")) {
-        if (path != dir.file(names[k])) EXPECT_EQ(read_file(path), content) << path;
+        if (path != dir.file(names[k])) {
+          EXPECT_EQ(read_file(path), content) << path;
+        }
       }
       EXPECT_TRUE(watch.live_.empty());
       EXPECT_EQ(watch.begun_, 0);
@@ -167,7 +169,9 @@ TEST(OutputSet, ARenameThatFailsUndoesTheOnesBefore) {
     EXPECT_EQ(failure->error, EISDIR);
     EXPECT_FALSE(fs::exists(old_files[0].first));
     for (std::size_t i = 1; i < names.size(); ++i) {
-      if (i != k) EXPECT_EQ(read_file(old_files[i].first), old_files[i].second) << names[i];
+      if (i != k) {
+        EXPECT_EQ(read_file(old_files[i].first), old_files[i].second) << names[i];
+      }
     }
     std::vector<std::string> expected(names.begin() + 1, names.end());
     std::sort(expected.begin(), expected.end());

@@ -93,7 +93,9 @@ TEST(EnsembleReader, ReadsTheProgramsOwnRecordsWidenedFieldsIncluded) {
     const quorlance::Console quiet([](std::string_view) {});
     write_model_file(path, "  Writing %s\n", sign, 2, labels, *tables, quiet);
     const std::string text = quorlance::testing::read_file(path);
-    if (sign > 0) ASSERT_NE(text.find("    22635.24325270.2894981.068"), std::string::npos) << text;
+    if (sign > 0) {
+      ASSERT_NE(text.find("    22635.24325270.2894981.068"), std::string::npos) << text;
+    }
     const Ensemble e = read_ensemble(path, net);
     ASSERT_EQ(e.n_models, 2);
     for (int r = 0; r < 2; ++r) {

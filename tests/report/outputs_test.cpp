@@ -290,7 +290,9 @@ TEST(ReportOutputs, LinksModesAndOwnersAreKept) {
   dir.write("protease_models.tsv", "earlier\n");
   fs::permissions(dir.file("protease_models.tsv"), fs::perms(0640));
   const bool root = geteuid() == 0;
-  if (root) ASSERT_EQ(chown(dir.file("protease_models.tsv").c_str(), 65534, 65534), 0);
+  if (root) {
+    ASSERT_EQ(chown(dir.file("protease_models.tsv").c_str(), 65534, 65534), 0);
+  }
   const Outcome r = run(dir, REPORT_BINARY, {"protease.inp"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_TRUE(fs::is_symlink(dir.path() / "protease_pairs.tsv"));

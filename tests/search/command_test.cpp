@@ -14,19 +14,10 @@ namespace {
 using quorlance::testing::TempDir;
 namespace fixtures = quorlance::search::fixtures;
 
-struct Outcome {
-  int status;
-  std::string out, err;
-};
+using quorlance::testing::Outcome;
 
 Outcome run(const TempDir& dir, const std::string& binary, const std::string& args) {
-  const std::string command = "cd '" + dir.path().string() + "' && '" + binary + "' " + args +
-                              " > .stdout 2> .stderr < /dev/null";
-  const int raw = std::system(command.c_str());
-  Outcome r{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, dir.read(".stdout"), dir.read(".stderr")};
-  std::filesystem::remove(dir.file(".stdout"));
-  std::filesystem::remove(dir.file(".stderr"));
-  return r;
+  return quorlance::testing::run_command(dir, binary, args);
 }
 
 // The lines of the run's error message (from "ERROR" on, blank lines left out).

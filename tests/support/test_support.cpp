@@ -40,6 +40,16 @@ void TempDir::write(const std::string& name, const std::string& content) const {
 
 std::string TempDir::read(const std::string& name) const { return read_file(file(name)); }
 
+Outcome run_command(const TempDir& dir, const std::string& binary, const std::string& args) {
+  const std::string command = "cd '" + dir.path().string() + "' && '" + binary + "' " + args +
+                              " > .stdout 2> .stderr < /dev/null";
+  const int raw = std::system(command.c_str());
+  Outcome r{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, dir.read(".stdout"), dir.read(".stderr")};
+  std::filesystem::remove(dir.file(".stdout"));
+  std::filesystem::remove(dir.file(".stderr"));
+  return r;
+}
+
 bool TempDir::exists(const std::string& name) const { return std::filesystem::exists(path_ / name); }
 
 std::string read_file(const std::string& path) {

@@ -48,6 +48,15 @@ RunResult run_binary(const TempDir& dir, const std::vector<std::string>& args);
 // A whole run in this process, in `dir` as working directory.
 RunResult run_program_in(const TempDir& dir, const std::vector<std::string>& args);
 
+struct Outcome {
+  int status;  // exit status, -1 when killed by a signal
+  std::string out, err;
+};
+
+// Runs `binary args` (args as the shell reads them) in `dir`, stdin closed,
+// its standard output and error captured.
+Outcome run_command(const TempDir& dir, const std::string& binary, const std::string& args);
+
 // Reads a whole file; empty when it does not exist.
 std::string read_file(const std::string& path);
 
