@@ -50,13 +50,13 @@ CommandLine parse_command_line(int argc, const char* const* argv, std::span<cons
       }
     }
     static constexpr OptionSpec always[] = {{"--help", 0}, {"--version", 0}};
-    const OptionSpec* spec = spec_of(arg, always);
-    if (spec == nullptr) spec = spec_of(arg, specs);
-    if (spec == nullptr) throw OptionError("Unknown option " + arg);
+    const OptionSpec* option = spec_of(arg, always);
+    if (option == nullptr) option = spec_of(arg, specs);
+    if (option == nullptr) throw OptionError("Unknown option " + arg);
     GivenOption given{arg, {}};
-    if (spec->values == 0) {
+    if (option->values == 0) {
       if (has_inline) throw OptionError("Option " + arg + " takes no value.");
-    } else if (spec->values == 1) {
+    } else if (option->values == 1) {
       if (has_inline) {
         given.values.push_back(inline_value);
       } else if (i + 1 < argc) {

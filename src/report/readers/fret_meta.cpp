@@ -4,8 +4,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <map>
 #include <set>
+#include <string_view>
+#include <utility>
 
 #include "report/readers/bounded_input.hpp"
 #include "report/readers/network_input.hpp"
@@ -128,20 +129,29 @@ FretMeta read_fret_meta(const std::string& path) {
       auto once = [&] {
         if (!given.insert(key).second) throw InputError(where + ": given twice");
       };
-      static const std::map<std::string, double FretMeta::*> calibration = {
+      // Constant tables the reader owns: nothing initialised at run time.
+      static constexpr std::pair<std::string_view, double FretMeta::*> calibration[] = {
           {"phi_acceptor", &FretMeta::phi_acceptor},
           {"alpha", &FretMeta::alpha},
           {"gG_gR_ratio", &FretMeta::gg_gr_ratio},
           {"gamma", &FretMeta::gamma},               {"delta", &FretMeta::delta}, {"a_b", &FretMeta::a_b},
           {"donor_only_fraction", &FretMeta::donor_only_fraction},
           {"chi_square_reduced", &FretMeta::chi_square_reduced}};
-      static const std::map<std::string, std::string FretMeta::*> texts = {
+      static constexpr std::pair<std::string_view, std::string FretMeta::*> texts[] = {
           {"method_name", &FretMeta::method_name},
           {"peak_assignment", &FretMeta::peak_assignment},
           {"instrument", &FretMeta::instrument},
           {"instrument_setting", &FretMeta::instrument_setting},
           {"experiment_condition", &FretMeta::experiment_condition},
           {"sample_condition", &FretMeta::sample_condition}};
+      auto member_of = [&key](const auto& table) -> decltype(table[0].second) {
+        for (const auto& [name, member] : table) {
+          if (name == key) return member;
+        }
+        return nullptr;
+      };
+      double FretMeta::*number_member = member_of(calibration);
+      std::string FretMeta::*text_member = member_of(texts);
       if (key == "dye") {
         need(1, 3, "NAME [chromophore name] [reactive probe name]");
         if (m.find_dye(f[1])) throw InputError(where + ": dye " + f[1] + " is defined twice");
@@ -196,18 +206,18 @@ FretMeta read_fret_meta(const std::string& path) {
         }
         m.lifetime = f[1] == "lifetime-based";
         analysis_given = true;
-      } else if (calibration.count(key)) {
+      } else if (number_member != nullptr) {
         need(1, 1, "VALUE");
         once();
-        m.*calibration.at(key) = number(f[1], key.c_str(), false);
+        m.*number_member = number(f[1], key.c_str(), false);
       } else if (key == "alpha_sd" || key == "beta") {
         need(1, 1, "VALUE");
         once();
         (key == "beta" ? m.beta : m.alpha_sd) = number(f[1], key.c_str(), false);
-      } else if (texts.count(key)) {
+      } else if (text_member != nullptr) {
         need(1, 1, "TEXT");
         once();
-        m.*texts.at(key) = f[1];
+        m.*text_member = f[1];
       } else if (key == "lifetime_fit_model") {
         need(1, 2, "NAME [description]");
         once();

@@ -31,7 +31,7 @@ struct Context {
   int fret_dataset = 1;                // ihm_dataset_list.id of the distances
   int dataset_group = 1;
 
-  const std::string& description_of(const std::string& entity) const;
+  std::string description_of(const std::string& entity) const;
 };
 
 // ASCII for the file: the report's few symbols spelt out.

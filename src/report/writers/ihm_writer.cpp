@@ -48,12 +48,11 @@ std::string ascii(const std::string& s) {
   return out;
 }
 
-const std::string& Context::description_of(const std::string& entity) const {
+std::string Context::description_of(const std::string& entity) const {
   for (std::size_t k = 0; k < entity_ids.size(); ++k) {
     if (entity_ids[k] == entity) return descriptions[k];
   }
-  static const std::string none;
-  return none;
+  return {};
 }
 
 }  // namespace ihm
