@@ -31,13 +31,16 @@ find the same minima), hence more noise seeds than program seeds.
     /usr/bin/python3 bench/suggest_round_trip.py BUILD WORKDIR
         [--networks ubq10:3,kia18:3,...]  NAME:K[:CONFIGURATIONS], default below
         [--program-seeds 1,2] [--noise-seeds 1,2,3,4,5] [--draws 20] [--workers 4]
-        [--fresh-measurements] [--fresh-picks]
+        [--fresh-measurements] [--fresh-picks] [--search]
 
 BUILD is a build folder (BUILD/quorlance, BUILD/src/report/quorlance-report).
 The random chains depend on the rules only through the candidates, which the
 range filter decides; --fresh-picks runs round 0 and the suggested chains
 again (after a change of the rules) and keeps the random chains, checking
-that the candidates are the same.
+that the candidates are the same. --search runs quorlance-search (its seed P)
+instead of quorlance, and the report on the search's models: the comparison
+is then between the chi2 minima the picks lead to, without the spread of the
+program's random starts (CONFIGURATIONS then changes nothing).
 Each run is one process on one core (--stream-thread off, --threads 1); at
 most --workers run at once. Finished runs are kept in WORKDIR/results.json, so
 an interrupted benchmark goes on where it stopped. It prints the table of
@@ -121,14 +124,24 @@ def network_measured(net, noise_seed):
 
 def run(tools, folder, net, noise, added, configurations, seed, suggest):
     """One program run and its report: the accuracy figures, the verdict and the report's picks."""
-    fresh = len(tools) > 2 and tools[2]
+    fresh, search = tools[2], tools[3]
     write_job(folder, net, network_measured(net, noise) if fresh else net["pairs"], added, configurations)
-    subprocess.run([tools[0], "--seed", str(seed), "--stream-thread", "off", "job.inp"], cwd=folder, check=True,
-                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    args = [tools[1], "--seed", str(seed), "--threads", "1", "job.inp"] + (["--suggest", str(suggest)] if suggest else [])
+    if search:
+        # The search's minimum instead of the program's ensemble: what the picks do to the
+        # chi2 optimum itself, without the spread of random starts.
+        subprocess.run([tools[3], "--seed", str(seed), "--threads", "1", "job.inp"], cwd=folder, check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        name = "job_search" + ("" if seed == 1566 else f"_s{seed}")
+        args = [tools[1], "--threads", "1", "job.inp", name + ".pdb"]
+    else:
+        subprocess.run([tools[0], "--seed", str(seed), "--stream-thread", "off", "job.inp"], cwd=folder, check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        name = f"job_s{seed}"
+        args = [tools[1], "--seed", str(seed), "--threads", "1", "job.inp"]
+    args += ["--suggest", str(suggest)] if suggest else []
     out = subprocess.run(args, cwd=folder, check=True, capture_output=True, text=True).stdout
     verdict = next(l.split(": ", 1)[1] for l in out.splitlines() if l.startswith("VERDICT"))
-    prefix = os.path.join(folder, f"job_s{seed}")
+    prefix = os.path.join(folder, name)
     rows = tsv(prefix + "_models.tsv")
     models = truth_module.read_models(prefix + ".pdb")
     chi2 = np.array([float(r["chi2"]) for r in rows])
@@ -296,14 +309,16 @@ def main():
     ap.add_argument("--workers", type=int, default=4)
     ap.add_argument("--fresh-picks", action="store_true")
     ap.add_argument("--fresh-measurements", action="store_true")
+    ap.add_argument("--search", action="store_true")
     opt = ap.parse_args()
     build = os.path.abspath(opt.build)
     tools = (os.path.join(build, "quorlance"), os.path.join(build, "src", "report", "quorlance-report"),
-             opt.fresh_measurements)
+             opt.fresh_measurements, os.path.join(build, "src", "search", "quorlance-search") if opt.search else None)
     workdir = os.path.abspath(opt.workdir)
     os.makedirs(workdir, exist_ok=True)
     # One way of measuring per folder: its results are not to be mixed.
-    kind = "fresh measurements" if opt.fresh_measurements else "committed measurements"
+    kind = ("fresh measurements" if opt.fresh_measurements else "committed measurements") + \
+        (", quorlance-search" if opt.search else "")
     marker = os.path.join(workdir, "measurements.txt")
     if os.path.exists(marker) and open(marker).read().strip() != kind:
         sys.exit(f"{workdir} holds runs with {open(marker).read().strip()}, not {kind}")
