@@ -140,4 +140,34 @@ std::vector<Candidate> candidate_positions(const Network& net, const double* xyz
   return out;
 }
 
+std::vector<BeamMember> extend_beam(const Network& net, const std::vector<BeamMember>& members,
+                                    const std::vector<char>& placed, int label, double hard_sigma, Rng& rng, int limit,
+                                    int width, const std::vector<int>& done, double distinct_rmsd, const StopFlag& stop) {
+  struct Option {
+    double score;
+    std::size_t member;
+    Vec p;
+  };
+  std::vector<Option> pool;
+  for (std::size_t m = 0; m < members.size(); ++m) {
+    for (const Candidate& c : candidate_positions(net, members[m].xyz.data(), placed, label, hard_sigma, rng, limit)) {
+      pool.push_back({members[m].score + c.cost, m, c.p});
+    }
+  }
+  stop.check();
+  std::stable_sort(pool.begin(), pool.end(), [](const Option& a, const Option& b) { return a.score < b.score; });
+  std::vector<BeamMember> next;
+  for (const Option& o : pool) {
+    if (static_cast<int>(next.size()) >= width) break;
+    BeamMember m{members[o.member].xyz, o.score};
+    for (int k = 0; k < 3; ++k) m.xyz[static_cast<std::size_t>(3 * label + k)] = o.p[static_cast<std::size_t>(k)];
+    bool distinct = true;
+    for (const BeamMember& kept : next) {
+      distinct = distinct && plain_rmsd(kept.xyz.data(), m.xyz.data(), done) >= distinct_rmsd;
+    }
+    if (distinct) next.push_back(std::move(m));
+  }
+  return next;
+}
+
 }  // namespace quorlance::search

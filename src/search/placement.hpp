@@ -32,4 +32,19 @@ int placed_partners(const Network& net, const std::vector<char>& placed, int lab
 std::vector<Candidate> candidate_positions(const Network& net, const double* xyz, const std::vector<char>& placed,
                                            int label, double hard_sigma, Rng& rng, int limit);
 
+// One partial model of a beam, and its cost so far.
+struct BeamMember {
+  std::vector<double> xyz;
+  double score = 0.0;
+};
+
+// The beam after placing `label`: every member's candidate positions for it
+// (at most `limit` each, drawn member by member), cheapest first in a stable
+// order, at most `width` of them and each at least `distinct_rmsd` (plain
+// RMSD over `done`, which ends with the label) from those kept before it.
+// Empty when no member had a candidate.
+std::vector<BeamMember> extend_beam(const Network& net, const std::vector<BeamMember>& members,
+                                    const std::vector<char>& placed, int label, double hard_sigma, Rng& rng, int limit,
+                                    int width, const std::vector<int>& done, double distinct_rmsd, const StopFlag& stop);
+
 }  // namespace quorlance::search

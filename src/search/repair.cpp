@@ -198,39 +198,13 @@ bool rebuild_region(const Network& net, std::vector<double>& xyz, const std::vec
   for (int l : removed) placed[at(l)] = 0;
   const std::vector<int> order = placement_order(net, placed, removed, nullptr);
 
-  struct Member {
-    std::vector<double> xyz;
-    double score;
-  };
+  using Member = BeamMember;
   std::vector<Member> members{{xyz, 0.0}};
   std::vector<int> done;
   for (int l : order) {
-    struct Option {
-      double score;
-      std::size_t member;
-      Vec p;
-    };
-    std::vector<Option> pool;
-    for (std::size_t m = 0; m < members.size(); ++m) {
-      for (const Candidate& c :
-           candidate_positions(net, members[m].xyz.data(), placed, l, hard_sigma, rng, rebuild_candidates)) {
-        pool.push_back({members[m].score + c.cost, m, c.p});
-      }
-    }
-    stop.check();
-    std::stable_sort(pool.begin(), pool.end(), [](const Option& a, const Option& b) { return a.score < b.score; });
     done.push_back(l);
-    std::vector<Member> next;
-    for (const Option& o : pool) {
-      if (static_cast<int>(next.size()) >= width) break;
-      Member m{members[o.member].xyz, o.score};
-      for (int k = 0; k < 3; ++k) m.xyz[at(3 * l + k)] = o.p[at(k)];
-      bool distinct = true;
-      for (const Member& kept : next) {
-        distinct = distinct && plain_rmsd(kept.xyz.data(), m.xyz.data(), done) >= distinct_rmsd;
-      }
-      if (distinct) next.push_back(std::move(m));
-    }
+    std::vector<Member> next = extend_beam(net, members, placed, l, hard_sigma, rng, rebuild_candidates, width, done,
+                                           distinct_rmsd, stop);
     if (next.empty()) next.push_back(std::move(members.front()));
     members = std::move(next);
     placed[at(l)] = 1;
