@@ -107,4 +107,35 @@ inline std::vector<std::pair<int, int>> all_pairs(int n) {
   return p;
 }
 
+
+// The cube's corners fully paired and a ninth label on three of them, far
+// from their plane: its distances place it only up to the mirror through
+// that plane, and the two placements never merge.
+struct Flip {
+  Points shape, flipped;
+  Network net;
+};
+inline Flip flip_network() {
+  Flip f;
+  f.shape = cube();
+  f.shape[8] = {5, 6, 30};
+  f.flipped = f.shape;
+  const auto& a = f.shape[0];
+  const auto& b = f.shape[1];
+  const auto& c = f.shape[2];
+  const double u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]}, v[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
+  double n[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+  const double len = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+  double side = 0.0;
+  for (int k = 0; k < 3; ++k) {
+    n[k] /= len;
+    side += (f.shape[8][static_cast<std::size_t>(k)] - a[static_cast<std::size_t>(k)]) * n[k];
+  }
+  for (int k = 0; k < 3; ++k) f.flipped[8][static_cast<std::size_t>(k)] -= 2 * side * n[k];
+  auto pairs = all_pairs(8);
+  pairs.insert(pairs.end(), {{8, 0}, {8, 1}, {8, 2}});
+  f.net = network(f.shape, pairs);
+  return f;
+}
+
 }  // namespace quorlance::report::fixtures

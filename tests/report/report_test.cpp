@@ -35,34 +35,9 @@ const LabelRow& label_row(const Report& r, int index) {
 // The cube with every pair measured: 36 distances for 21 degrees of freedom.
 Network rigid_cube() { return fixtures::network(fixtures::cube(), fixtures::all_pairs(9)); }
 
-// The cube's corners fully paired and one label on three of them: its
-// distances place it only up to the mirror through their plane.
-struct Flip {
-  Points shape, flipped;
-  Network net;
-};
-Flip flip_network() {
-  Flip f;
-  f.shape = fixtures::cube();
-  f.shape[8] = {5, 6, 30};  // far from the plane of its partners: the two placements never merge
-  f.flipped = f.shape;
-  const auto& a = f.shape[0];
-  const auto& b = f.shape[1];
-  const auto& c = f.shape[2];
-  const double u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]}, v[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
-  double n[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
-  const double len = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
-  double side = 0.0;
-  for (int k = 0; k < 3; ++k) {
-    n[k] /= len;
-    side += (f.shape[8][static_cast<std::size_t>(k)] - a[static_cast<std::size_t>(k)]) * n[k];
-  }
-  for (int k = 0; k < 3; ++k) f.flipped[8][static_cast<std::size_t>(k)] -= 2 * side * n[k];
-  auto pairs = fixtures::all_pairs(8);
-  pairs.insert(pairs.end(), {{8, 0}, {8, 1}, {8, 2}});
-  f.net = fixtures::network(f.shape, pairs);
-  return f;
-}
+using fixtures::Flip;
+using fixtures::flip_network;
+
 
 // Models alternating between the two placements of the flipping label by
 // the given pattern of model indices.
