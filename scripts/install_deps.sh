@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, and any named on the command
 # line, that are not installed yet (apt-get, through sudo when not root).
-# Without arguments: what the Quick start builds (the program, its library
-# and quorlance-report). scripts/run_tests.sh passes its larger list.
+# Without arguments: what the Quick start builds (the program, its library,
+# quorlance-report, quorlance-search and quorlance-av). scripts/run_tests.sh
+# passes its larger list.
 #
 #   ./scripts/install_deps.sh [--no-install-recommends] [PACKAGE ...]
 #
@@ -10,8 +11,9 @@
 set -euo pipefail
 
 # A C++20 compiler, CMake 3.25 and a build tool; Eigen 3.3 and gemmi (its
-# headers, with the PEG parser and zlib they need) for the report.
-build_packages=(cmake g++ make libeigen3-dev gemmi-dev tao-pegtl-dev zlib1g-dev)
+# headers, with the PEG parser and zlib they need) for the report; Ceres for
+# the search.
+build_packages=(cmake g++ make libeigen3-dev gemmi-dev tao-pegtl-dev zlib1g-dev libceres-dev)
 apt_options=()
 if [ "${1:-}" = --no-install-recommends ]; then
   apt_options+=(--no-install-recommends)
@@ -21,7 +23,7 @@ packages=("${build_packages[@]}" "$@")
 
 if ! command -v dpkg >/dev/null 2>&1 || ! command -v apt-get >/dev/null 2>&1; then
   echo "install_deps.sh: not a Debian-like system; provide a C++20 compiler (GCC 11 or Clang 14 and later)," \
-       "CMake 3.25 or later, make, Eigen 3.3 or later and gemmi 0.5 (headers, with PEGTL and zlib) yourself." >&2
+       "CMake 3.25 or later, make, Eigen 3.3 or later, gemmi 0.5 (headers, with PEGTL and zlib) and Ceres yourself." >&2
   exit 0
 fi
 

@@ -44,7 +44,9 @@ echo "Quick start: $(( $(date +%s) - start )) s"
 status=0
 fail() { echo "FAIL: $*"; status=1; }
 [ -x "$prefix_bin/quorlance" ] || fail "the program is not installed under $prefix_bin"
-[ -x "$prefix_bin/quorlance-report" ] || fail "quorlance-report is not installed under $prefix_bin"
+for tool in quorlance-report quorlance-search quorlance-av; do
+  [ -x "$prefix_bin/$tool" ] || fail "$tool is not installed under $prefix_bin"
+done
 # The worked example, against the reference run of the same inputs.
 expected=$source/tests/golden/protease_all_switches/expected
 example=$clone/examples/protease
