@@ -32,7 +32,9 @@ build_fuzz=${QUORLANCE_FUZZ_BUILD_DIR:-build-fuzz}
 build_tsan=${QUORLANCE_TSAN_BUILD_DIR:-build-tsan}
 fuzz_seconds=${QUORLANCE_FUZZ_SECONDS:-30}
 
-stage() { printf '\n=== %s ===\n' "$*"; }
+# Each stage's start says how long the script has run, so that the log shows
+# where CI's time goes.
+stage() { printf '\n=== %s (at %d min %02d s) ===\n' "$*" $((SECONDS / 60)) $((SECONDS % 60)); }
 
 # The README's Quick start command as a new user runs it: in a clean copy of
 # the checkout, installed under a staging folder (never /usr/local).
@@ -121,4 +123,4 @@ done
 [ "$failed" -eq 0 ] || { echo "fuzzing found a fault; inputs kept in $scratch"; exit 1; }
 rm -rf "$scratch"
 echo
-echo "All stages passed."
+echo "All stages passed in $((SECONDS / 60)) min $((SECONDS % 60)) s."
