@@ -110,15 +110,7 @@ def refit_floor(folder, labels, truth_xyz):
                 break
             if v[1] == "1":
                 known[int(v[0])] = [float(x) for x in v[3:6]]
-    pairs = []
-    with open(os.path.join(folder, "distances.dat")) as f:
-        for line in f:
-            v = line.split()
-            if not v or v[0].startswith("#"):
-                continue
-            if int(v[0]) == -9999:
-                break
-            pairs.append((index[int(v[0])], index[int(v[1])], float(v[2]), float(v[3])))
+    pairs = [(index[a], index[b], d, s) for a, b, d, s in truth_module.read_pairs(folder)]
     listed = {frozenset((a, b)) for a, b, _, _ in pairs}
     ks = sorted(known)
     for i, a in enumerate(ks):

@@ -70,15 +70,7 @@ def read_network(name):
     folder = os.path.join(HERE, "networks", name)
     with open(os.path.join(folder, "positions.dat")) as f:
         positions = f.read()
-    pairs = []
-    with open(os.path.join(folder, "distances.dat")) as f:
-        for line in f:
-            v = line.split()
-            if not v or v[0].startswith("#"):
-                continue
-            if int(v[0]) == -9999:
-                break
-            pairs.append((int(v[0]), int(v[1]), float(v[2]), float(v[3])))
+    pairs = truth_module.read_pairs(folder)
     labels, xyz = truth_module.read_truth(folder)
     return {"name": name, "positions": positions, "pairs": pairs, "labels": labels, "truth": xyz,
             "true": {l: p for l, p in zip(labels, xyz)}}

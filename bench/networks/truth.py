@@ -26,6 +26,20 @@ def read_truth(folder):
     return labels, np.array(xyz)
 
 
+def read_pairs(folder):
+    """The measured pairs of a network's distances.dat: [(label a, label b, distance, sigma)]."""
+    pairs = []
+    with open(f"{folder}/distances.dat") as f:
+        for line in f:
+            v = line.split()
+            if not v or v[0].startswith("#"):
+                continue
+            if int(v[0]) == -9999:
+                break
+            pairs.append((int(v[0]), int(v[1]), float(v[2]), float(v[3])))
+    return pairs
+
+
 def read_models(path):
     """Models of a PDB file in the program's layout: {model number: {label: xyz}}."""
     models, current, number = {}, None, 0
