@@ -8,6 +8,7 @@
 #include <atomic>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -148,6 +149,25 @@ class Bridge {
 // ---------------------------------------------------------------------------
 // A job's inputs
 
+// Runs `write` with the GIL released and its text sent to `messages`; a
+// library error becomes OutputError.
+template <typename Write>
+void write_released(py::object messages, Write&& write) {
+  Bridge bridge(std::move(messages), py::none(), 0);
+  std::optional<std::string> failure;
+  {
+    const Console console = bridge.console();
+    py::gil_scoped_release release;
+    try {
+      write(console);
+    } catch (const Error& e) {
+      failure = e.what();
+    }
+  }
+  bridge.raise_pending();
+  if (failure) raise_program_error("OutputError", *failure);
+}
+
 struct Input {
   JobInput job;
   bool from_control = false;
@@ -174,19 +194,7 @@ class Result {
   // error becomes OutputError.
   template <typename Write>
   void write(py::object messages, Write&& write) const {
-    Bridge bridge(std::move(messages), py::none(), 0);
-    std::optional<std::string> failure;
-    {
-      const Console console = bridge.console();
-      py::gil_scoped_release release;
-      try {
-        write(console);
-      } catch (const Error& e) {
-        failure = e.what();
-      }
-    }
-    bridge.raise_pending();
-    if (failure) raise_program_error("OutputError", *failure);
+    write_released(std::move(messages), std::forward<Write>(write));
   }
 
  private:

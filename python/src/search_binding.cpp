@@ -61,23 +61,6 @@ Searched run_search(const Input& in, int starts, int beam, int dimensions, int t
   return s;
 }
 
-template <typename Write>
-void write_with(py::object messages, Write&& write) {
-  Bridge bridge(std::move(messages), py::none(), 0);
-  std::optional<std::string> failure;
-  {
-    const Console console = bridge.console();
-    py::gil_scoped_release release;
-    try {
-      write(console);
-    } catch (const Error& e) {
-      failure = e.what();
-    }
-  }
-  bridge.raise_pending();
-  if (failure) raise_program_error("OutputError", *failure);
-}
-
 }  // namespace
 
 void bind_search(py::module_& m) {
@@ -170,7 +153,7 @@ model it was made from, 0 for the others.
           [](const Searched& s, py::object messages) {
             if (!s.from_control) throw py::value_error("write_outputs() needs a job read from a control file; use write()");
             const qs::SearchPaths paths = qs::search_paths(s.input, s.options.seed);
-            write_with(std::move(messages), [&](const Console& console) {
+            write_released(std::move(messages), [&](const Console& console) {
               qs::check_search_outputs(s.input, paths);
               qs::write_search_outputs(s.input, s.options, s.result, paths, console);
             });
@@ -191,7 +174,7 @@ model it was made from, 0 for the others.
             std::string base = paths.pdb;
             if (base.size() > 4 && base.compare(base.size() - 4, 4, ".pdb") == 0) base.resize(base.size() - 4);
             paths.tsv = base + ".tsv";
-            write_with(std::move(messages), [&](const Console& console) {
+            write_released(std::move(messages), [&](const Console& console) {
               qs::write_search_outputs(s.input, s.options, s.result, paths, console);
             });
             return paths.tsv;
