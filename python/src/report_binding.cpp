@@ -265,6 +265,7 @@ py::object suggestion_facts(const ReportBox& b) {
   d["judging_models"] = s.judging_models;
   d["condition_number"] = s.condition_number;
   d["near_singular"] = s.near_singular;
+  d["linearized_voters"] = s.linearized_voters;
   d["free_motions_left"] = s.free_motions_left;
   py::list flexible;
   for (int l : s.still_flexible) flexible.append(b.net.labels[static_cast<std::size_t>(l)].number);

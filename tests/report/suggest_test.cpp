@@ -623,8 +623,8 @@ TEST(Suggest, SummaryWrapsTheImprovedLabelsAndHidesGainsAtANearlySingularModel) 
 }
 
 TEST(Suggest, ALabelInThePlaneOfItsPartnersMakesTheBestModelNearlySingular) {
-  // Label 5 on 0, 1 and 2 only, 0.1 mA off their plane in the best model:
-  // its height is all but free there.
+  // Label 5 on 0, 1 and 2 only, 0.1 mA off their plane in a flat model: its
+  // height is all but free there.
   const Flip f = flip_ensemble();
   Points flat = f.up;
   flat[5][2] = 1e-4;
@@ -632,34 +632,63 @@ TEST(Suggest, ALabelInThePlaneOfItsPartnersMakesTheBestModelNearlySingular) {
   so.count = 1;
   so.range_given = true;
   so.range_hi = 1000.0;
-  for (const bool degenerate : {false, true}) {
-    const Points& shape = degenerate ? flat : f.up;
+  struct Case {
+    const char* what;
+    bool best_flat, others_flat;  // the others scattered in the plane only when flat
+    SuggestRule rule;
+    int voters;
+  };
+  const Case cases[] = {
+      {"no model flat", false, false, SuggestRule::linearized, 10},
+      // The others vote, the best does not.
+      {"the best model flat", true, false, SuggestRule::linearized, 9},
+      // No model left to vote: the pick goes by the models' disagreement.
+      {"every model flat", true, true, SuggestRule::disagreement, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Points& shape = c.best_flat ? flat : f.up;
     const Network net = fixtures::network(shape, {{0, 1}, {0, 2}, {0, 3}, {0, 4}, {1, 2}, {1, 3}, {1, 4}, {2, 3},
                                                   {2, 4}, {3, 4}, {0, 5}, {1, 5}, {2, 5}});
     // The best model exact, the others scattered a little.
     std::mt19937_64 rng(9);
+    std::normal_distribution<double> gauss(0.0, 0.1);
     std::vector<std::vector<double>> models{fixtures::placed_copy(shape, rng, 0.0, false)};
-    for (int m = 1; m < 12; ++m) models.push_back(fixtures::placed_copy(shape, rng, 0.1, false));
+    for (int m = 1; m < 12; ++m) {
+      if (!c.others_flat) {
+        models.push_back(fixtures::placed_copy(shape, rng, 0.1, false));
+        continue;
+      }
+      Points in_plane = flat;
+      in_plane[5][2] = 1e-5;  // flatter still: the scatter may not lift it
+      for (auto& p : in_plane) {
+        p[0] += gauss(rng);
+        p[1] += gauss(rng);
+      }
+      models.push_back(fixtures::placed_copy(in_plane, rng, 0.0, false));
+    }
     const Ensemble e = fixtures::ensemble(models);
     const Report report = make_report(net, {e}, Options{});
     ASSERT_EQ(report.best_model, 0);
     const Suggestions s = suggest_pairs(net, {e}, report, so);
-    EXPECT_EQ(s.near_singular, degenerate) << s.condition_number;
-    // There the pick goes by the models, not by a prediction at the best
-    // one; its linear figures are withheld, what the rigidity tells is not.
+    EXPECT_EQ(s.near_singular, c.best_flat) << s.condition_number;
+    EXPECT_EQ(s.linearized_voters, c.voters);
     ASSERT_EQ(s.picks.size(), 1u);
     const Suggestion& p = s.picks[0];
-    EXPECT_EQ(p.rule, degenerate ? SuggestRule::disagreement : SuggestRule::linearized);
+    EXPECT_EQ(p.rule, c.rule);
     EXPECT_TRUE(std::isfinite(p.gain) && p.gain > 0.0);
-    EXPECT_EQ(s.rule_text.find("nearly singular") != std::string::npos, degenerate) << s.rule_text;
-    EXPECT_EQ(std::isnan(p.sum_sigma_lin2_after), degenerate);
-    EXPECT_EQ(std::isnan(s.sum_sigma_lin2), degenerate);
-    EXPECT_EQ(p.improved.empty(), degenerate);
+    EXPECT_EQ(s.rule_text.find("nearly singular") != std::string::npos, c.best_flat) << s.rule_text;
+    EXPECT_EQ(s.rule_text.find("gives no vote") != std::string::npos, c.best_flat && c.voters > 0) << s.rule_text;
+    // The linear figures at a nearly singular best model are withheld, what
+    // the rigidity tells is not.
+    EXPECT_EQ(std::isnan(p.sum_sigma_lin2_after), c.best_flat);
+    EXPECT_EQ(std::isnan(s.sum_sigma_lin2), c.best_flat);
+    EXPECT_EQ(p.improved.empty(), c.best_flat);
     for (std::size_t i = 0; i < report.pairs.size(); ++i) {
       if (report.pairs[i].status == PairStatus::unchecked) {
         EXPECT_TRUE(std::isinf(s.loss_if_dropped[i]));
       } else if (report.pairs[i].kind == PairKind::measured) {
-        EXPECT_EQ(std::isnan(s.loss_if_dropped[i]), degenerate);
+        EXPECT_EQ(std::isnan(s.loss_if_dropped[i]), c.best_flat);
       }
     }
   }

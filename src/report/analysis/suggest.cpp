@@ -736,21 +736,58 @@ Suggestions suggest_pairs(const Network& net, const std::vector<Ensemble>& ensem
   }
   out.in_range = static_cast<int>(candidates.size());
 
+  // The models the linearized picks ask: the best (unless nearly singular),
+  // then judging models evenly spaced, as many as the budget allows; a model
+  // that is nearly singular itself, or more flexible than the best, gets no vote.
+  struct Voter {
+    std::vector<double> xyz;
+    DesignState state;
+  };
+  std::vector<Voter> voters;  // besides the best, whose state is `state`
+  const bool best_votes = !out.near_singular;
+  {
+    const double cube = std::pow(3.0 * static_cast<double>(labels), 3);
+    const int room = std::max(1, std::min(linearized_models, static_cast<int>(std::min(1e9, linearized_budget / cube))));
+    std::vector<int> others;
+    for (int m : judging) {
+      if (all.empty() || m != all.front()) others.push_back(m);
+    }
+    const std::size_t wanted = std::min(at(room - 1), others.size());
+    const std::size_t stride = static_cast<std::size_t>(3 * labels);
+    for (std::size_t i = 0; i < wanted; ++i) {
+      const double* m = models[at(others[i * others.size() / wanted])];
+      std::vector<double> mx(m, m + stride);
+      DesignState ms = design_at(net, report.rigidity_rows, weights, mx, report.network.rank, fit, threads);
+      const bool same = ms.null_dimension() == state.null_dimension();
+      if (same && out.left_out_labels > 0) ms.count_only(determined);
+      const double condition = same ? largest_eigenvalue(net, report.rigidity_rows, weights, mx.data(), labels) *
+                                          ms.largest_pseudo_inverse_eigenvalue()
+                                    : inf;
+      if (!(condition <= near_singular_condition)) {
+        ++out.linearized_singular;
+        continue;
+      }
+      voters.push_back({std::move(mx), std::move(ms)});
+    }
+    if (!best_votes) ++out.linearized_singular;
+    out.linearized_voters = static_cast<int>(voters.size()) + (best_votes ? 1 : 0);
+  }
+
   const bool alternatives = verdict == Verdict::ambiguous || verdict == Verdict::not_converged;
   out.disagreement_picks = alternatives ? std::max(1, static_cast<int>(report.clusters.size()) - 1) : 0;
   const int free_motions = report.network.free_motions;
 
   std::unique_ptr<Disagreement> disagreement;
-  if ((out.disagreement_picks > 0 || free_motions > 0 || out.near_singular) && !candidates.empty() &&
+  if ((out.disagreement_picks > 0 || free_motions > 0 || out.linearized_voters == 0) && !candidates.empty() &&
       !judging_models.empty()) {
     disagreement = std::make_unique<Disagreement>(judging_models, candidates, out.sigma, threads);
   }
   std::vector<char> taken(candidates.size(), 0);
   bool free_phase = free_motions > 0;
   bool disagreeing = disagreement != nullptr && out.disagreement_picks > 0;
-  // A linear prediction at a nearly singular model says nothing: the picks
-  // it would make go by the models' disagreement instead.
-  const bool by_models = out.near_singular && disagreement != nullptr;
+  // A linear prediction at a nearly singular model says nothing: with no
+  // model left to vote, the picks go by the models' disagreement instead.
+  const bool by_models = out.linearized_voters == 0 && disagreement != nullptr;
   const double switch_sd = switch_spread_sigmas * out.sigma;
   const double w = 1.0 / out.sigma;
   std::vector<double> value(candidates.size());
@@ -819,10 +856,28 @@ Suggestions suggest_pairs(const Network& net, const std::vector<Ensemble>& ensem
     }
     if (chosen < 0) {
       const double now = state.sum_sigma_lin2();
-      parallel_for(n_candidates, threads, [&](int i) {
-        const Candidate& c = candidates[at(i)];
-        value[at(i)] = taken[at(i)] ? nan : now - state.sum_after(c.a, c.b, c.u, w);
-      }, 64);
+      if (voters.empty()) {
+        parallel_for(n_candidates, threads, [&](int i) {
+          const Candidate& c = candidates[at(i)];
+          value[at(i)] = taken[at(i)] ? nan : now - state.sum_after(c.a, c.b, c.u, w);
+        }, 64);
+      } else {
+        // The median drop over the voting models, each at its own geometry.
+        parallel_for(n_candidates, threads, [&](int i) {
+          const Candidate& c = candidates[at(i)];
+          if (taken[at(i)]) {
+            value[at(i)] = nan;
+            return;
+          }
+          std::vector<double> drops;
+          if (best_votes) drops.push_back(now - state.sum_after(c.a, c.b, c.u, w));
+          for (const Voter& v : voters) {
+            drops.push_back(v.state.sum_sigma_lin2() -
+                            v.state.sum_after(c.a, c.b, unit(v.xyz.data(), c.a, c.b), w));
+          }
+          value[at(i)] = median(std::move(drops));
+        }, 64);
+      }
       chosen = first_largest(value);
       if (chosen < 0) break;  // nothing left to suggest
       rule = SuggestRule::linearized;
@@ -857,6 +912,7 @@ Suggestions suggest_pairs(const Network& net, const std::vector<Ensemble>& ensem
     std::vector<bool> flexible_before;
     if (frees) flexible_before = flexible_labels(state.null_space(), xyz.data(), labels);
     state.add(c.a, c.b, c.u, w);
+    for (Voter& v : voters) v.state.add(c.a, c.b, unit(v.xyz.data(), c.a, c.b), w);
     if (disagreement && (free_phase || disagreeing || by_models) && pick + 1 < options.count) {
       disagreement->condition(chosen);
     }
@@ -871,7 +927,10 @@ Suggestions suggest_pairs(const Network& net, const std::vector<Ensemble>& ensem
         counted_after[at(l)] = flexible_after[at(l)] ? 0 : 1;
       }
       // The labels it fixes count from here on.
-      if (!s.fixed_labels.empty()) state.count_only(counted_after);
+      if (!s.fixed_labels.empty()) {
+        state.count_only(counted_after);
+        for (Voter& v : voters) v.state.count_only(counted_after);
+      }
     }
     partners[at(c.a)].push_back(c.b);
     partners[at(c.b)].push_back(c.a);
@@ -905,7 +964,6 @@ Suggestions suggest_pairs(const Network& net, const std::vector<Ensemble>& ensem
     // what the rigidity itself tells (the labels a pick fixes) is kept.
     out.sum_sigma_lin2 = out.sum_sigma_lin2_final = nan;
     for (Suggestion& p : out.picks) {
-      if (p.rule == SuggestRule::linearized) p.gain = nan;
       p.sum_sigma_lin2_before = p.sum_sigma_lin2_after = nan;
       p.improved = p.fixed_labels;
       p.improved_before.assign(p.fixed_labels.size(), inf);
@@ -930,9 +988,18 @@ Suggestions suggest_pairs(const Network& net, const std::vector<Ensemble>& ensem
   }
   const std::string judges = "judging models";
   std::string text;
+  const int others_voting = out.linearized_voters - (best_votes ? 1 : 0);
   const std::string linearized_rule =
-      "the pair that most lowers the predicted sum of sigma_lin^2 over the determined labels (a rank-1 update of K+ "
-      "at the best model: a local prediction)";
+      out.linearized_voters <= 1 && best_votes
+          ? "the pair that most lowers the predicted sum of sigma_lin^2 over the determined labels (a rank-1 update "
+            "of K+ at the best model: a local prediction)"
+          : "the pair that most lowers the predicted sum of sigma_lin^2 over the determined labels, by the median of "
+            "its predicted drop over " +
+                std::to_string(out.linearized_voters) + " models (" +
+                (best_votes ? "the best and " : std::string()) + std::to_string(others_voting) + " judging model" +
+                (others_voting == 1 ? "" : "s") +
+                ", each a rank-1 update of K+ at that model: local predictions; at one model alone the figure hangs "
+                "on that model's own near-degeneracies)";
   if (free_motions > 0) {
     text = "The distances leave " + std::to_string(free_motions) + " free internal motion" +
            (free_motions == 1 ? "" : "s") +
@@ -990,6 +1057,10 @@ Suggestions suggest_pairs(const Network& net, const std::vector<Ensemble>& ensem
            linearized_rule + ", and each pick adds a check.";
   } else {
     text = "The labels are determined: every pick is " + linearized_rule + ".";
+  }
+  if (out.near_singular && out.linearized_voters > 0) {
+    text += " The best model is nearly singular (condition number of K " + general(out.condition_number) +
+            "): a linear prediction at it says nothing, so it gives no vote.";
   }
   if (out.singular_picks > 0) {
     text += " The best model is nearly singular (condition number of K " + general(out.condition_number) +

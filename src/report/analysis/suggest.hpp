@@ -61,6 +61,14 @@ inline constexpr double range_quantile = 0.1;
 // degenerate: a first-order prediction at it says nothing, so the linearized
 // picks go by the models' disagreement and the linear figures are withheld.
 inline constexpr double near_singular_condition = 1e10;
+// The linearized rule takes the median of a candidate's predicted drop over
+// up to this many judging models (the best first, the rest evenly spaced in
+// chi2): at one model alone the prediction hangs on that model's own
+// near-degeneracies, which the others need not share...
+inline constexpr int linearized_models = 10;
+// ...as many as this budget of (3 N)^3 allows, N labels: ten up to about a
+// hundred labels, the best model alone beyond two hundred.
+inline constexpr double linearized_budget = 3e8;
 // NOT_CONVERGED with fewer good models than this: the search, not the
 // distances, is what holds the result back.
 inline constexpr int few_good_models = 5;
@@ -129,7 +137,11 @@ struct Suggestions {
   bool best_arbitrary = false;  // chi2 has no degree of freedom: every consistent model fits exactly
   int disagreement_picks = 0;  // planned at most: clusters beyond the first, at least one
   int disagreement_done = 0;
-  int singular_picks = 0;  // picks by disagreement because the best model is nearly singular
+  int singular_picks = 0;  // picks by disagreement because every voting model is nearly singular
+  // Models whose predictions the linearized picks take the median of (the
+  // best first, unless nearly singular), and those left out as nearly singular.
+  int linearized_voters = 0;
+  int linearized_singular = 0;
   SwitchReason switch_reason = SwitchReason::none;
   double switch_spread = 0.0;  // the largest conditioned spread left when the disagreement picks ended (Å)
   // Predicted now and after every pick, over the labels determined now (Å^2).

@@ -258,6 +258,10 @@ std::string suggest_json(const Suggestions& s, const Report& r, const Network& n
   o += json_number(s.condition_number);
   key("near_singular");
   o += s.near_singular ? "true" : "false";
+  key("linearized_voters");
+  o += std::to_string(s.linearized_voters);
+  key("linearized_singular");
+  o += std::to_string(s.linearized_singular);
   key("sum_sigma_lin2_A2");
   o += json_number(s.sum_sigma_lin2);
   key("sum_sigma_lin2_final_A2");
