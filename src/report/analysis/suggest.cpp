@@ -737,7 +737,7 @@ Suggestions suggest_pairs(const Network& net, const std::vector<Ensemble>& ensem
   out.in_range = static_cast<int>(candidates.size());
 
   // The models the linearized picks ask: the best (unless nearly singular),
-  // then judging models evenly spaced, as many as the budget allows; a model
+  // then good models evenly spaced, as many as the budget allows; a model
   // that is nearly singular itself, or more flexible than the best, gets no vote.
   struct Voter {
     std::vector<double> xyz;
@@ -748,8 +748,11 @@ Suggestions suggest_pairs(const Network& net, const std::vector<Ensemble>& ensem
   {
     const double cube = std::pow(3.0 * static_cast<double>(labels), 3);
     const int room = std::max(1, std::min(linearized_models, static_cast<int>(std::min(1e9, linearized_budget / cube))));
+    // Good models only when there are any: a model that misses its data
+    // predicts for a network that is not this one.
+    const std::vector<int> pool = good.empty() ? judging : spread_sample(good);
     std::vector<int> others;
-    for (int m : judging) {
+    for (int m : pool) {
       if (all.empty() || m != all.front()) others.push_back(m);
     }
     const std::size_t wanted = std::min(at(room - 1), others.size());
@@ -996,7 +999,8 @@ Suggestions suggest_pairs(const Network& net, const std::vector<Ensemble>& ensem
           : "the pair that most lowers the predicted sum of sigma_lin^2 over the determined labels, by the median of "
             "its predicted drop over " +
                 std::to_string(out.linearized_voters) + " models (" +
-                (best_votes ? "the best and " : std::string()) + std::to_string(others_voting) + " judging model" +
+                (best_votes ? "the best and " : std::string()) + std::to_string(others_voting) +
+                (good.empty() ? " judging model" : " good model") +
                 (others_voting == 1 ? "" : "s") +
                 ", each a rank-1 update of K+ at that model: local predictions; at one model alone the figure hangs "
                 "on that model's own near-degeneracies)";
