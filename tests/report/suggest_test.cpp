@@ -336,6 +336,45 @@ Alternatives alternatives(bool second) {
   return f;
 }
 
+TEST(Suggest, DeterminedGoodModelsThatStillDisagreeGetOnePick) {
+  // One cluster in which label 5 sits at four heights 4 A apart, every one of
+  // them fitting: DETERMINED, yet a measurement would tell the heights apart.
+  // Against it the same network with label 5 at one height.
+  for (const bool split : {true, false}) {
+    SCOPED_TRACE(split ? "label 5 at four heights" : "label 5 at one height");
+    Alternatives f = alternatives(false);
+    if (!split) {
+      std::mt19937_64 rng(4);
+      Points shape = {{0, 0, 0}, {12, 0, 0}, {5, 11, 0}, {4, 4, 9}, {6, 3, 3}, {5, 4, -8}, {3, 8, 4}, {8, -2, 5}};
+      std::vector<std::vector<double>> models;
+      for (int m = 0; m < 48; ++m) models.push_back(fixtures::placed_copy(shape, rng, 0.05, false));
+      f.ensemble = fixtures::ensemble(models);
+    }
+    const Report report = make_report(f.net, {f.ensemble}, Options{});
+    ASSERT_EQ(report.verdict, Verdict::determined) << report.advice;
+    SuggestOptions so;
+    so.count = 3;
+    so.range_given = true;
+    so.range_hi = 1000.0;
+    so.sigma_given = true;
+    so.sigma = 1.0;
+    const Suggestions s = suggest_pairs(f.net, {f.ensemble}, report, so);
+    ASSERT_EQ(s.picks.size(), 3u);
+    EXPECT_EQ(s.disagreement_done, split ? 1 : 0);
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(s.picks[i].rule, split && i == 0 ? SuggestRule::disagreement : SuggestRule::linearized) << i + 1;
+    }
+    if (split) {
+      EXPECT_TRUE(s.picks[0].a == 5 || s.picks[0].b == 5);
+      EXPECT_GE(s.picks[0].gain, switch_spread_sigmas * so.sigma);
+      EXPECT_NE(s.rule_text.find("the good models still disagree"), std::string::npos) << s.rule_text;
+    } else {
+      EXPECT_EQ(s.switch_reason, SwitchReason::spread);
+      EXPECT_NE(s.rule_text.find("The labels are determined: every pick is"), std::string::npos) << s.rule_text;
+    }
+  }
+}
+
 TEST(Suggest, DisagreementPicksStopWhenTheModelsAgree) {
   // Cases: clusters along one direction give one disagreement pick, then the
   // linearized rule; along two directions, two.

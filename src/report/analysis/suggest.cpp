@@ -777,13 +777,25 @@ Suggestions suggest_pairs(const Network& net, const std::vector<Ensemble>& ensem
   }
 
   const bool alternatives = verdict == Verdict::ambiguous || verdict == Verdict::not_converged;
-  out.disagreement_picks = alternatives ? std::max(1, static_cast<int>(report.clusters.size()) - 1) : 0;
+  // DETERMINED, yet two good models or more may still put a pair further
+  // apart than a measurement would fail to notice (a label flipped within
+  // the cluster): one pick for the largest such spread, gated as above, over
+  // the good models alone.
+  const bool determined_split = verdict == Verdict::determined && good.size() >= 2;
+  out.disagreement_picks = alternatives        ? std::max(1, static_cast<int>(report.clusters.size()) - 1)
+                           : determined_split ? 1
+                                              : 0;
   const int free_motions = report.network.free_motions;
 
+  std::vector<const double*> disagreeing_models = judging_models;
+  if (determined_split) {
+    disagreeing_models.clear();
+    for (int m : spread_sample(good)) disagreeing_models.push_back(models[at(m)]);
+  }
   std::unique_ptr<Disagreement> disagreement;
   if ((out.disagreement_picks > 0 || free_motions > 0 || out.linearized_voters == 0) && !candidates.empty() &&
-      !judging_models.empty()) {
-    disagreement = std::make_unique<Disagreement>(judging_models, candidates, out.sigma, threads);
+      !disagreeing_models.empty()) {
+    disagreement = std::make_unique<Disagreement>(disagreeing_models, candidates, out.sigma, threads);
   }
   std::vector<char> taken(candidates.size(), 0);
   bool free_phase = free_motions > 0;
@@ -1059,6 +1071,12 @@ Suggestions suggest_pairs(const Network& net, const std::vector<Ensemble>& ensem
   } else if (verdict == Verdict::underdetermined) {
     text = "No distance is redundant (" + std::to_string(dof) + " degrees of freedom): every pick is " +
            linearized_rule + ", and each pick adds a check.";
+  } else if (out.disagreement_done > 0) {
+    text = "The labels are determined, but the good models still disagree on a pair by at least " +
+           one_decimal(switch_spread_sigmas) + " sigma (" + two_decimals(switch_sd) + " A): pick " +
+           std::to_string(first_disagreement) + " goes to the pair they disagree on most (sd " +
+           two_decimals(disagreement_sd.front()) + " A), " +
+           (n_picks > 1 ? "every other pick is " + linearized_rule : std::string("the pick that settles it")) + ".";
   } else {
     text = "The labels are determined: every pick is " + linearized_rule + ".";
   }
