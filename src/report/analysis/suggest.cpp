@@ -737,20 +737,29 @@ Suggestions suggest_pairs(const Network& net, const std::vector<Ensemble>& ensem
   out.in_range = static_cast<int>(candidates.size());
 
   // The models the linearized picks ask: the best (unless nearly singular),
-  // then good models evenly spaced, as many as the budget allows; a model
-  // that is nearly singular itself, or more flexible than the best, gets no vote.
+  // then good models of its cluster evenly spaced, as many as the budget
+  // allows; a model that is nearly singular itself, or more flexible than the
+  // best, gets no vote.
   struct Voter {
     std::vector<double> xyz;
     DesignState state;
   };
   std::vector<Voter> voters;  // besides the best, whose state is `state`
+  const int best_home = all.empty() ? 0 : report.models[at(all.front())].cluster;
   const bool best_votes = !out.near_singular;
   {
     const double cube = std::pow(3.0 * static_cast<double>(labels), 3);
     const int room = std::max(1, std::min(linearized_models, static_cast<int>(std::min(1e9, linearized_budget / cube))));
-    // Good models only when there are any: a model that misses its data
-    // predicts for a network that is not this one.
-    const std::vector<int> pool = good.empty() ? judging : spread_sample(good);
+    // The good models of the best model's cluster when there are any: a
+    // model that misses its data predicts for another network, one of
+    // another basin for another arrangement (the disagreement picks are
+    // there for those).
+    const std::vector<int>& source = good.empty() ? judging : good;
+    std::vector<int> kin;
+    for (int m : source) {
+      if (best_home == 0 || report.models[at(m)].cluster == best_home) kin.push_back(m);
+    }
+    const std::vector<int> pool = spread_sample(kin.empty() ? source : kin);
     std::vector<int> others;
     for (int m : pool) {
       if (all.empty() || m != all.front()) others.push_back(m);
@@ -1012,8 +1021,8 @@ Suggestions suggest_pairs(const Network& net, const std::vector<Ensemble>& ensem
             "its predicted drop over " +
                 std::to_string(out.linearized_voters) + " models (" +
                 (best_votes ? "the best and " : std::string()) + std::to_string(others_voting) +
-                (good.empty() ? " judging model" : " good model") +
-                (others_voting == 1 ? "" : "s") +
+                (good.empty() ? " judging model" : " good model") + (others_voting == 1 ? "" : "s") +
+                (best_home > 0 && !good.empty() ? " of its cluster" : "") +
                 ", each a rank-1 update of K+ at that model: local predictions; at one model alone the figure hangs "
                 "on that model's own near-degeneracies)";
   if (free_motions > 0) {
