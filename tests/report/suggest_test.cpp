@@ -237,6 +237,17 @@ struct Flip {
   Ensemble ensemble;
 };
 
+// K picks from every candidate pair, each assumed measured to sigma.
+SuggestOptions every_pair_in_range(int count, double sigma) {
+  SuggestOptions so;
+  so.count = count;
+  so.range_given = true;
+  so.range_hi = 1000.0;
+  so.sigma_given = true;
+  so.sigma = sigma;
+  return so;
+}
+
 Flip flip_ensemble() {
   Flip f;
   f.up = {{0, 0, 0}, {12, 0, 0}, {5, 11, 0}, {4, 4, 9}, {6, 3, -3}, {5, 4, 7}};
@@ -352,12 +363,7 @@ TEST(Suggest, DeterminedGoodModelsThatStillDisagreeGetOnePick) {
     }
     const Report report = make_report(f.net, {f.ensemble}, Options{});
     ASSERT_EQ(report.verdict, Verdict::determined) << report.advice;
-    SuggestOptions so;
-    so.count = 3;
-    so.range_given = true;
-    so.range_hi = 1000.0;
-    so.sigma_given = true;
-    so.sigma = 1.0;
+    const SuggestOptions so = every_pair_in_range(3, 1.0);
     const Suggestions s = suggest_pairs(f.net, {f.ensemble}, report, so);
     ASSERT_EQ(s.picks.size(), 3u);
     EXPECT_EQ(s.disagreement_done, split ? 1 : 0);
@@ -386,12 +392,7 @@ TEST(Suggest, DisagreementPicksStopWhenTheModelsAgree) {
     const Report report = make_report(f.net, {f.ensemble}, options);
     ASSERT_EQ(report.verdict, Verdict::ambiguous) << report.advice;
     ASSERT_EQ(report.clusters.size(), 4u);
-    SuggestOptions so;
-    so.count = 4;
-    so.range_given = true;
-    so.range_hi = 1000.0;
-    so.sigma_given = true;
-    so.sigma = 1.0;
+    SuggestOptions so = every_pair_in_range(4, 1.0);
     const Suggestions s = suggest_pairs(f.net, {f.ensemble}, report, so);
     ASSERT_EQ(s.picks.size(), 4u);
     const int expected = second ? 2 : 1;

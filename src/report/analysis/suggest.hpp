@@ -106,7 +106,8 @@ struct Suggestion {
   double sigma = 0.0;     // the uncertainty assumed for it (Å)
   // The criterion of its rule: free_motion: free motions removed (1);
   // disagreement: sd of the distance over the judging models after the
-  // earlier picks (Å); linearized: drop in the sum of sigma_lin^2 (Å^2).
+  // earlier picks (Å); linearized: the median drop in the sum of sigma_lin^2
+  // over the voting models (Å^2).
   double gain = 0.0;
   // Predicted, before and after the pick, over the labels determined before
   // it (Å^2).
