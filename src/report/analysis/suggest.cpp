@@ -1084,8 +1084,8 @@ Suggestions suggest_pairs(const Network& net, const std::vector<Ensemble>& ensem
     text = "The labels are determined, but the good models still disagree on a pair by at least " +
            one_decimal(switch_spread_sigmas) + " sigma (" + two_decimals(switch_sd) + " A): pick " +
            std::to_string(first_disagreement) + " goes to the pair they disagree on most (sd " +
-           two_decimals(disagreement_sd.front()) + " A), " +
-           (n_picks > 1 ? "every other pick is " + linearized_rule : std::string("the pick that settles it")) + ".";
+           two_decimals(disagreement_sd.front()) + " A)" +
+           (n_picks > 1 ? "; every other pick is " + linearized_rule : std::string()) + ".";
   } else {
     text = "The labels are determined: every pick is " + linearized_rule + ".";
   }
