@@ -58,16 +58,16 @@ inline constexpr double switch_spread_sigmas = 2.0;
 inline constexpr double range_quantile = 0.1;
 // Condition number of K = R^T R at the best model (largest over smallest
 // non-zero eigenvalue) beyond which the best model counts as nearly
-// degenerate: a first-order prediction at it says nothing, so the linearized
-// picks go by the models' disagreement and the linear figures are withheld.
+// degenerate: a first-order prediction at it says nothing, so it gives no
+// vote in the linearized picks and its linear figures are withheld.
 inline constexpr double near_singular_condition = 1e10;
 // The linearized rule takes the median of a candidate's predicted drop over
-// up to this many judging models (the best first, the rest evenly spaced in
-// chi2): at one model alone the prediction hangs on that model's own
-// near-degeneracies, which the others need not share...
+// up to this many models (the best first, then good models of its cluster
+// evenly spaced in chi2): at one model alone the prediction hangs on that
+// model's own near-degeneracies...
 inline constexpr int linearized_models = 10;
 // ...as many as this budget of (3 N)^3 allows, N labels: ten up to about a
-// hundred labels, the best model alone beyond two hundred.
+// hundred labels, the best model alone from two hundred on.
 inline constexpr double linearized_budget = 3e8;
 // NOT_CONVERGED with fewer good models than this: the search, not the
 // distances, is what holds the result back.
