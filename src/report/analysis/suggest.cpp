@@ -495,12 +495,15 @@ class Disagreement {
   std::vector<double> deltas_;
 };
 
-double median(std::vector<double> v) {
-  if (v.empty()) return nan;
-  std::sort(v.begin(), v.end());
-  const std::size_t h = v.size() / 2;
-  return v.size() % 2 == 1 ? v[h] : 0.5 * (v[h - 1] + v[h]);
+// The median of the n values at v, which are reordered.
+double median_in_place(double* v, std::size_t n) {
+  if (n == 0) return nan;
+  std::sort(v, v + n);
+  const std::size_t h = n / 2;
+  return n % 2 == 1 ? v[h] : 0.5 * (v[h - 1] + v[h]);
 }
+
+double median(std::vector<double> v) { return median_in_place(v.data(), v.size()); }
 
 // At most disagreement_models of the models (sorted by chi2), evenly spaced
 // in that order from the best: a picture of all of them, every basin in
@@ -880,28 +883,21 @@ Suggestions suggest_pairs(const Network& net, const std::vector<Ensemble>& ensem
     }
     if (chosen < 0) {
       const double now = state.sum_sigma_lin2();
-      if (voters.empty()) {
-        parallel_for(n_candidates, threads, [&](int i) {
-          const Candidate& c = candidates[at(i)];
-          value[at(i)] = taken[at(i)] ? nan : now - state.sum_after(c.a, c.b, c.u, w);
-        }, 64);
-      } else {
-        // The median drop over the voting models, each at its own geometry.
-        parallel_for(n_candidates, threads, [&](int i) {
-          const Candidate& c = candidates[at(i)];
-          if (taken[at(i)]) {
-            value[at(i)] = nan;
-            return;
-          }
-          std::vector<double> drops;
-          if (best_votes) drops.push_back(now - state.sum_after(c.a, c.b, c.u, w));
-          for (const Voter& v : voters) {
-            drops.push_back(v.state.sum_sigma_lin2() -
-                            v.state.sum_after(c.a, c.b, unit(v.xyz.data(), c.a, c.b), w));
-          }
-          value[at(i)] = median(std::move(drops));
-        }, 64);
-      }
+      // The median drop over the voting models, each at its own geometry.
+      parallel_for(n_candidates, threads, [&](int i) {
+        const Candidate& c = candidates[at(i)];
+        if (taken[at(i)]) {
+          value[at(i)] = nan;
+          return;
+        }
+        std::array<double, linearized_models> drops;
+        std::size_t n = 0;
+        if (best_votes) drops[n++] = now - state.sum_after(c.a, c.b, c.u, w);
+        for (const Voter& v : voters) {
+          drops[n++] = v.state.sum_sigma_lin2() - v.state.sum_after(c.a, c.b, unit(v.xyz.data(), c.a, c.b), w);
+        }
+        value[at(i)] = median_in_place(drops.data(), n);
+      }, 64);
       chosen = first_largest(value);
       if (chosen < 0) break;  // nothing left to suggest
       rule = SuggestRule::linearized;
@@ -1089,13 +1085,11 @@ Suggestions suggest_pairs(const Network& net, const std::vector<Ensemble>& ensem
   } else {
     text = "The labels are determined: every pick is " + linearized_rule + ".";
   }
-  if (out.near_singular && out.linearized_voters > 0) {
-    text += " The best model is nearly singular (condition number of K " + general(out.condition_number) +
-            "): a linear prediction at it says nothing, so it gives no vote.";
-  }
+  const std::string singular_best = " The best model is nearly singular (condition number of K " +
+                                    general(out.condition_number) + "): a linear prediction at it says nothing, so ";
+  if (out.near_singular && out.linearized_voters > 0) text += singular_best + "it gives no vote.";
   if (out.singular_picks > 0) {
-    text += " The best model is nearly singular (condition number of K " + general(out.condition_number) +
-            "): a linear prediction at it says nothing, so " +
+    text += singular_best +
             (out.singular_picks == n_picks ? std::string("every pick goes")
                                            : "the last " + std::to_string(out.singular_picks) + " pick" +
                                                  (out.singular_picks == 1 ? " goes" : "s go")) +
